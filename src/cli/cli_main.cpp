@@ -1,6 +1,11 @@
-#include <cstdio>
+// cobalune-cli: the services of the desktop program without a window.
+#include "cli/cli_support.h"
+#include "services/app_paths.h"
 
-int main() {
-    std::puts("{\"version\": \"1.2.0\"}");
-    return 0;
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    AppPaths::setApplicationIdentity();
+    return cli::run(QCoreApplication::arguments());
 }

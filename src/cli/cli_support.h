@@ -1,0 +1,120 @@
+#pragma once
+// What every cobalune-cli command shares: the registry that command files add
+// themselves to, argument and date parsing, waiting on futures, the store and
+// DataService of the chosen data folder, and the one JSON document on stdout.
+#include "models/app_error.h"
+#include "models/json.h"
+
+#include <QDate>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class DataService;
+class LocalStore;
+
+namespace cli {
+
+// Bad usage: unknown command, missing or extra argument, unreadable date.
+// Reported with the command's usage line on stderr, exit status 2.
+class UsageError : public AppError {
+public:
+    using AppError::AppError;
+    void raise() const override { throw *this; }
+    UsageError* clone() const override { return new UsageError(*this); }
+};
+
+// One run of one command: the resolved data folder and the words after the
+// command's name. The store is opened on first use, so commands that need no
+// data (version) do not create a database.
+class CommandContext {
+public:
+    CommandContext(QString dataDir, QStringList args);
+    ~CommandContext();
+
+    const QString& dataDir() const { return m_dataDir; }
+    const QStringList& args() const { return m_args; }
+
+    std::shared_ptr<LocalStore> store();
+    // The shared DataService, configured over store() and dataDir().
+    DataService& data();
+
+private:
+    QString m_dataDir;
+    QStringList m_args;
+    std::shared_ptr<LocalStore> m_store;
+};
+
+// A command gives the JSON document to print, or throws AppError (exit 1)
+// or UsageError (exit 2).
+using CommandHandler = std::function<Json(CommandContext&)>;
+
+// Registers a command under one or more words ("version", "backup export").
+// Call it from a static initialiser in the command group's own file:
+//   static const bool registered = cli::registerCommand("rota load", runLoad, "rota load --from D --to D");
+// The usage text is shown by --help and after a usage error.
+bool registerCommand(const QString& name, CommandHandler handler, const QString& usage);
+
+struct RegisteredCommand {
+    QStringList words;
+    CommandHandler handler;
+    QString usage;
+};
+// Every registered command, sorted by name.
+QList<RegisteredCommand> registeredCommands();
+
+// Options and positional words of a command's arguments. valueOptions take
+// the next word as their value ("--from 2026-01-05"); flags take none
+// ("--apply"). Anything else starting with "--" is a usage error, as is an
+// option given twice or without its value.
+struct ParsedArgs {
+    QStringList positional;
+    QHash<QString, QString> values;
+    QStringList flags;
+
+    std::optional<QString> value(const QString& option) const;
+    // The value of a required option; a usage error when missing.
+    QString require(const QString& option) const;
+    bool flag(const QString& option) const { return flags.contains(option); }
+};
+ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions = {},
+                     const QStringList& flags = {});
+// A usage error unless there are between min and max positional words.
+void expectPositional(const ParsedArgs& parsed, int min, int max);
+
+// A yyyy-MM-dd calendar day; a usage error naming the option when unreadable.
+QDate parseDate(const QString& text, const QString& what);
+
+// Waits for the future while running the event loop, so continuations
+// scheduled on this thread still run; rethrows the future's exception.
+template <class T>
+T await(QFuture<T> future) {
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished()) loop.exec();
+    }
+    if constexpr (std::is_void_v<T>) {
+        future.waitForFinished();
+    } else {
+        return future.result();
+    }
+}
+
+// Writes the document to stdout: UTF-8, two-space indentation, keys in the
+// order they were inserted.
+void printJson(const Json& document);
+
+// Runs the command line (program name first); gives the exit status.
+int run(const QStringList& arguments);
+
+}  // namespace cli
