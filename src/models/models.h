@@ -13,7 +13,8 @@
 
 using OptionalDate = std::optional<QDateTime>;
 
-// Stored value -> local date-time, or none. Throws RecordFormatError for a
+// Stored value -> date-time, or none: local time, except text with "Z" or an
+// offset, which gives its instant in UTC. Throws RecordFormatError for a
 // whole number too large to be a date.
 OptionalDate dateFromJson(const Json& value);
 // Date -> ISO-8601 text (no zone suffix for local dates, "Z" for UTC), none -> null.
@@ -124,6 +125,7 @@ struct TrainingModel {
 
 enum class TimeOffRequestStatus { pending, approved, denied };
 QString timeOffRequestStatusName(TimeOffRequestStatus status);
+std::optional<TimeOffRequestStatus> timeOffRequestStatusFromName(const QString& name);
 
 // Written only by answering it (the data service edits the stored map), so no toMap.
 struct TimeOffRequestModel {
@@ -140,6 +142,7 @@ struct TimeOffRequestModel {
 
 enum class ComplianceRecordType { dbs, rightToWork, drivingLicense, training };
 QString complianceRecordTypeName(ComplianceRecordType type);
+std::optional<ComplianceRecordType> complianceRecordTypeFromName(const QString& name);
 
 struct ComplianceRecordModel {
     QString id;
