@@ -81,6 +81,22 @@ private:
     std::size_t m_pos = 0;
 };
 
+QDateTime wallClock(qint64 wallMs) {
+    const qint64 day = floorDiv(wallMs, kMsPerDay);
+    return QDateTime(QDate::fromJulianDay(day + kEpochJulianDay),
+                     QTime::fromMSecsSinceStartOfDay(int(wallMs - day * kMsPerDay)), Qt::LocalTime);
+}
+
+// A local wall-clock time, in milliseconds as if it were UTC. A time that the
+// clocks skip (a daylight-saving gap) is moved forward by the gap, rather than
+// becoming an invalid date that would be written back as null.
+QDateTime localFromWallClock(qint64 wallMs) {
+    const QDateTime exact = wallClock(wallMs);
+    if (exact.isValid()) return exact;
+    const int offsetBefore = wallClock(wallMs - kMsPerDay).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(wallMs - qint64(offsetBefore) * 1000, Qt::LocalTime);
+}
+
 OptionalDate parseIso(const std::string& text) {
     IsoReader r(text);
     qint64 year = 0, month = 0, day = 0;
@@ -133,9 +149,7 @@ OptionalDate parseIso(const std::string& text) {
     const qint64 epochMs = wallMs - offsetMinutes * 60'000;
     if (epochMs > kMaxDateMs || epochMs < -kMaxDateMs) return std::nullopt;
     if (utc) return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC);
-    const qint64 localDay = floorDiv(wallMs, kMsPerDay);
-    return QDateTime(QDate::fromJulianDay(localDay + kEpochJulianDay),
-                     QTime::fromMSecsSinceStartOfDay(int(wallMs - localDay * kMsPerDay)), Qt::LocalTime);
+    return localFromWallClock(wallMs);
 }
 
 [[noreturn]] void tooLarge(const Json& value) {
