@@ -1,0 +1,86 @@
+#pragma once
+// The document store over one SQLite file. One connection, used only by one
+// worker thread that runs every statement in the order the operations were
+// called; every operation returns a future. Errors of the database travel as
+// AppError carrying SQLite's own message.
+#include "services/local_store.h"
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QPromise>
+#include <type_traits>
+#include <map>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class ChangeChannels;
+
+class SqliteStore : public LocalStore {
+public:
+    // Opens or creates cobalune.db in dataDir (created if missing). Fails with
+    // SQLite's own message when the file cannot be opened or is not a database;
+    // a file that is not a database is left exactly as it was.
+    static QFuture<std::shared_ptr<SqliteStore>> open(const QString& dataDir);
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    QFuture<DocList> getAll(const QString& collection) override;
+    QFuture<std::optional<StoredDoc>> getById(const QString& collection, const QString& id) override;
+    QFuture<DocList> getIdRange(const QString& collection, const QString& firstId, const QString& lastId) override;
+    QFuture<void> put(const QString& collection, const QString& id, const Json& data) override;
+    QFuture<void> putAll(const QString& collection, const DocBatch& docs) override;
+    QFuture<void> remove(const QString& collection, const QString& id) override;
+    QFuture<void> deleteAll(const QString& collection) override;
+    QFuture<void> replaceAll(const CollectionBatch& collections) override;
+    QFuture<QStringList> collections() override;
+
+    std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
+                                        std::function<void(const DocListEvent&)> onEvent) override;
+
+    // How many subscribers currently listen on the collection's channel.
+    int listenerCount(const QString& collection) const;
+
+private:
+    SqliteStore();
+
+    // Queues a job on the worker. The future comes from a promise rather than
+    // QtConcurrent::run because a waiting caller may run a QtConcurrent task
+    // itself on its own thread, out of order and beside the worker.
+    template <class F>
+    auto onWorker(F job) {
+        using T = std::invoke_result_t<F>;
+        auto promise = std::make_shared<QPromise<T>>();
+        QFuture<T> future = promise->future();
+        promise->start();
+        m_worker.start([promise, job = std::move(job)]() mutable {
+            try {
+                if constexpr (std::is_void_v<T>) job();
+                else promise->addResult(job());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    // Everything below runs on the worker thread only.
+    void openConnection(const QString& path);
+    sqlite3_stmt* statement(const char* sql);
+    [[noreturn]] void fail() const;
+    void exec(const char* sql);
+    void check(int rc) const;
+    DocList readAll(const QString& collection);
+    DocList readDocs(sqlite3_stmt* stmt, const QString& collection);
+    void insert(const QString& collection, const QString& id, const Json& data);
+    void inTransaction(const std::function<void()>& body);
+    void notify(const QString& collection);
+
+    QThreadPool m_worker;
+    sqlite3* m_db = nullptr;
+    std::map<const char*, sqlite3_stmt*> m_statements;  // keyed by the SQL literal
+    std::shared_ptr<ChangeChannels> m_channels;
+};

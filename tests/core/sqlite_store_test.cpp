@@ -1,0 +1,411 @@
+#include "services/sqlite_store.h"
+
+#include "store_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+Json doc(int n) { return Json{{"n", n}}; }
+
+QStringList idsOf(const DocList& docs) {
+    QStringList ids;
+    for (const auto& d : docs) ids.append(d.id);
+    return ids;
+}
+
+DocBatch batchOf(const QStringList& ids) {
+    DocBatch batch;
+    int n = 0;
+    for (const auto& id : ids) batch.push_back({id, doc(++n)});
+    return batch;
+}
+
+// Records what one watch delivers, and checks it arrives on the context's thread.
+struct Recorder {
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+    std::vector<DocListEvent> events;
+    bool offThread = false;
+    std::unique_ptr<Subscription> subscription;
+
+    void watch(SqliteStore& store, const QString& collection) {
+        subscription = store.watch(collection, context.get(), [this](const DocListEvent& e) {
+            if (QThread::currentThread() != context->thread()) offThread = true;
+            events.push_back(e);
+        });
+    }
+    std::vector<QStringList> lists() const {
+        std::vector<QStringList> out;
+        for (const auto& e : events) out.push_back(e.ok() ? idsOf(*e.docs) : QStringList{"error: " + e.error});
+        return out;
+    }
+};
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    TempStore t;
+    SqliteStore& store = *t.store;
+};
+
+// ---- Opening ---------------------------------------------------------------
+
+TEST_F(SqliteStoreTest, CreatesSchemaVersionOneAndKeepsDataAcrossReopen) {
+    await(store.put("staff", "a", doc(1)));
+    t.store.reset();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(t.databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    auto single = [&](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK);
+        QString value;
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    EXPECT_EQ(single("PRAGMA user_version"), "1");
+    EXPECT_EQ(single("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(single("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                     "WHERE name NOT LIKE 'sqlite_%' ORDER BY name)"),
+              "documents,idx_documents_collection");
+    EXPECT_EQ(single("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk, ',') "
+                     "FROM pragma_table_info('documents')"),
+              "collection TEXT 1 1,id TEXT 1 2,data TEXT 1 0");
+    sqlite3_close(db);
+
+    auto reopened = await(SqliteStore::open(t.dir.path()));
+    auto found = await(reopened->getById("staff", "a"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->data, doc(1));
+}
+
+TEST(SqliteStoreOpen, CreatesMissingDataFolder) {
+    QTemporaryDir dir;
+    const QString nested = dir.filePath("a/b");
+    auto store = await(SqliteStore::open(nested));
+    EXPECT_TRUE(QFile::exists(AppPaths::databasePath(nested)));
+}
+
+TEST(SqliteStoreOpen, FileThatIsNotADatabaseFailsAndStaysUntouched) {
+    QTemporaryDir dir;
+    const QString path = AppPaths::databasePath(dir.path());
+    const QByteArray content = QByteArray("These are my notes, not a database.\n").repeated(300);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    EXPECT_EQ(awaitError(SqliteStore::open(dir.path())), "file is not a database");
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cobalune.db"});
+}
+
+TEST(SqliteStoreOpen, FolderThatCannotHoldTheFileFails) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(awaitError(SqliteStore::open(dir.filePath("blocker/data"))), "unable to open database file");
+}
+
+TEST(SqliteStoreOpen, ReadOnlyFolderFails) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_EQ(awaitError(SqliteStore::open(dir.path())), "unable to open database file");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// ---- Reads and writes ------------------------------------------------------
+
+TEST_F(SqliteStoreTest, DocumentsRoundTripWithKeyOrderAndNumberKinds) {
+    const Json data = Json::parse(R"({"zeta":1,"alpha":2.0,"list":[true,null,"x"],"map":{"b":1,"a":{"c":[]}}})");
+    await(store.put("staff", "a", data));
+    auto found = await(store.getById("staff", "a"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->data.dump(), data.dump());
+    EXPECT_TRUE(found->data["alpha"].is_number_float());
+    EXPECT_FALSE(await(store.getById("staff", "missing")).has_value());
+    EXPECT_FALSE(await(store.getById("clients", "a")).has_value());
+}
+
+TEST_F(SqliteStoreTest, IdentifiersCompareAsText) {
+    await(store.putAll("c", batchOf({"9", "a", "10", "B", "é", "1"})));
+    EXPECT_EQ(idsOf(await(store.getAll("c"))), (QStringList{"1", "10", "9", "B", "a", "é"}));
+}
+
+TEST_F(SqliteStoreTest, QuotesAndSqlInNamesAreStoredLiterally) {
+    const QString collection = R"(it's "quoted"; DROP TABLE documents; --)";
+    const QString id = R"(x' OR '1'='1)";
+    await(store.put(collection, id, doc(1)));
+    await(store.put("other", "y", doc(2)));
+    EXPECT_EQ(idsOf(await(store.getAll(collection))), QStringList{id});
+    EXPECT_FALSE(await(store.getById(collection, "y")).has_value());
+    EXPECT_EQ(await(store.collections()), (QStringList{collection, "other"}));
+    await(store.remove(collection, id));
+    EXPECT_EQ(await(store.collections()), QStringList{"other"});
+}
+
+TEST_F(SqliteStoreTest, PutReplacesAndDeletesTouchOnlyTheirRows) {
+    await(store.putAll("staff", batchOf({"a", "b", "c"})));
+    await(store.putAll("clients", batchOf({"a", "b"})));
+    await(store.put("staff", "b", doc(42)));
+    EXPECT_EQ(await(store.getById("staff", "b"))->data, doc(42));
+    EXPECT_EQ(await(store.getAll("staff")).size(), 3);
+
+    await(store.remove("staff", "a"));
+    EXPECT_EQ(idsOf(await(store.getAll("staff"))), (QStringList{"b", "c"}));
+    EXPECT_EQ(idsOf(await(store.getAll("clients"))), (QStringList{"a", "b"}));
+
+    await(store.deleteAll("staff"));
+    EXPECT_TRUE(await(store.getAll("staff")).isEmpty());
+    EXPECT_EQ(await(store.collections()), QStringList{"clients"});
+}
+
+TEST_F(SqliteStoreTest, PutAllLaterEntryWithSameIdWins) {
+    await(store.putAll("c", DocBatch{{"a", doc(1)}, {"b", doc(2)}, {"a", doc(3)}}));
+    const DocList all = await(store.getAll("c"));
+    ASSERT_EQ(idsOf(all), (QStringList{"a", "b"}));
+    EXPECT_EQ(all[0].data, doc(3));
+}
+
+TEST_F(SqliteStoreTest, GetIdRangeOverAWeek) {
+    QStringList days;
+    for (int d = 1; d <= 21; ++d) days.append(QStringLiteral("2026-03-%1").arg(d, 2, 10, QChar('0')));
+    await(store.putAll("rota_days", batchOf(days)));
+    await(store.putAll("rota_draft_days", batchOf(days)));
+
+    struct Case {
+        const char* first;
+        const char* last;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"2026-03-09", "2026-03-15", days.mid(8, 7)},
+        {"2026-03-01", "2026-03-01", {"2026-03-01"}},
+        {"2026-02-23", "2026-03-02", {"2026-03-01", "2026-03-02"}},
+        {"2026-03-15", "2026-03-09", {}},
+        {"2026-04-01", "2026-04-07", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(idsOf(await(store.getIdRange("rota_days", c.first, c.last))), c.expected)
+            << c.first << " .. " << c.last;
+    }
+}
+
+TEST_F(SqliteStoreTest, RefusesToStoreWhatCouldNotBeReadBack) {
+    Json deep = Json::object();
+    for (int i = 0; i < 600; ++i) deep = Json{{"x", deep}};
+    struct Case {
+        Json data;
+        QString error;
+    };
+    const Case cases[] = {
+        {Json::array({1, 2}), R"(Document "a" in "c" is not a JSON object.)"},
+        {Json("text"), R"(Document "a" in "c" is not a JSON object.)"},
+        {deep, R"(Document "a" in "c" is nested more than 512 levels deep.)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(awaitError(store.put("c", "a", c.data)), c.error);
+        EXPECT_EQ(awaitError(store.putAll("c", DocBatch{{"b", doc(1)}, {"a", c.data}})), c.error);
+    }
+    EXPECT_TRUE(await(store.getAll("c")).isEmpty());
+}
+
+// ---- Damaged rows ----------------------------------------------------------
+
+TEST_F(SqliteStoreTest, RowThatIsNotAnObjectFailsEveryReadNamingIt) {
+    const QString deep = QString("[").repeated(100000) + QString("]").repeated(100000);
+    struct Case {
+        QString text;
+        QString error;
+    };
+    const Case cases[] = {
+        {"[1,2]", R"(Document "abc" in "employees" is not a JSON object.)"},
+        {R"("just text")", R"(Document "abc" in "employees" is not a JSON object.)"},
+        {"{not json", R"(Document "abc" in "employees" is not a JSON object.)"},
+        {"", R"(Document "abc" in "employees" is not a JSON object.)"},
+        {deep, R"(Document "abc" in "employees" is nested more than 512 levels deep.)"},
+    };
+    await(store.put("employees", "abb", doc(1)));
+    for (const auto& c : cases) {
+        runSql(t.databasePath(), "INSERT OR REPLACE INTO documents VALUES ('employees', 'abc', '" + c.text + "')");
+        EXPECT_EQ(awaitError(store.getAll("employees")), c.error);
+        EXPECT_EQ(awaitError(store.getById("employees", "abc")), c.error);
+        EXPECT_EQ(awaitError(store.getIdRange("employees", "a", "b")), c.error);
+    }
+    EXPECT_EQ(await(store.getById("employees", "abb"))->data, doc(1));
+}
+
+TEST_F(SqliteStoreTest, FailedReReadKeepsTheWriteAndTellsNoListener) {
+    const QString error = R"(Document "bad" in "employees" is not a JSON object.)";
+    runSql(t.databasePath(), "INSERT INTO documents VALUES ('employees', 'bad', '[]')");
+    Recorder r;
+    r.watch(store, "employees");
+
+    EXPECT_EQ(awaitError(store.put("employees", "a", doc(1))), error);
+    runSql(t.databasePath(), "DELETE FROM documents WHERE id = 'bad'");
+    EXPECT_EQ(await(store.getById("employees", "a"))->data, doc(1));
+
+    await(store.put("employees", "b", doc(2)));
+    EXPECT_EQ(r.lists(), (std::vector<QStringList>{{"error: " + error}, {"a", "b"}}));
+}
+
+// ---- Atomic bulk writes ----------------------------------------------------
+
+TEST_F(SqliteStoreTest, PutAllIsAllOrNothing) {
+    await(store.putAll("staff", DocBatch{{"a", doc(1)}}));
+    Recorder r;
+    r.watch(store, "staff");
+    failInsertOf(t.databasePath(), "staff", "b");
+
+    EXPECT_EQ(awaitError(store.putAll("staff", DocBatch{{"a", doc(9)}, {"b", doc(2)}, {"c", doc(3)}})),
+              kPlantedFailure);
+    const DocList all = await(store.getAll("staff"));
+    EXPECT_EQ(idsOf(all), QStringList{"a"});
+    EXPECT_EQ(all[0].data, doc(1));
+
+    // The failed transaction is not left open: later writes commit.
+    stopFailingInserts(t.databasePath(), "staff", "b");
+    await(store.put("staff", "d", doc(4)));
+    EXPECT_EQ(r.lists(), (std::vector<QStringList>{{"a"}, {"a", "d"}}));
+}
+
+TEST_F(SqliteStoreTest, ReplaceAllIsAllOrNothing) {
+    await(store.putAll("staff", batchOf({"a", "b"})));
+    await(store.putAll("clients", batchOf({"x"})));
+    Recorder r;
+    r.watch(store, "staff");
+    failInsertOf(t.databasePath(), "clients", "y");
+
+    const CollectionBatch batch{{"staff", batchOf({"c"})}, {"clients", batchOf({"x", "y"})}};
+    EXPECT_EQ(awaitError(store.replaceAll(batch)), kPlantedFailure);
+    EXPECT_EQ(idsOf(await(store.getAll("staff"))), (QStringList{"a", "b"}));
+    EXPECT_EQ(idsOf(await(store.getAll("clients"))), QStringList{"x"});
+    EXPECT_EQ(r.lists(), (std::vector<QStringList>{{"a", "b"}}));
+}
+
+TEST_F(SqliteStoreTest, ReplaceAllReplacesEverythingAndNotifiesInChannelOrder) {
+    await(store.putAll("staff", batchOf({"a"})));
+    await(store.putAll("clients", batchOf({"x"})));
+    await(store.putAll("old", batchOf({"o"})));
+
+    std::vector<QString> order;
+    QObject context;
+    auto watchOrder = [&](const QString& c) {
+        return store.watch(c, &context, [&order, c](const DocListEvent& e) {
+            order.push_back(c + ":" + idsOf(*e.docs).join(','));
+        });
+    };
+    auto s1 = watchOrder("clients");
+    auto s2 = watchOrder("staff");
+    await(store.getAll("staff"));
+    order.clear();
+
+    await(store.replaceAll({{"staff", batchOf({"b", "c"})}, {"new", batchOf({"n"})}}));
+    EXPECT_EQ(order, (std::vector<QString>{"clients:", "staff:b,c"}));
+    EXPECT_EQ(await(store.collections()), (QStringList{"new", "staff"}));
+}
+
+// ---- Change streams --------------------------------------------------------
+
+TEST_F(SqliteStoreTest, WatchDeliversCurrentListThenOneWholeListPerWrite) {
+    Recorder r;
+    r.watch(store, "staff");
+    await(store.put("staff", "b", doc(1)));
+    await(store.putAll("staff", batchOf({"a", "c"})));
+    await(store.put("other", "z", doc(1)));
+    await(store.remove("staff", "missing"));
+    await(store.remove("staff", "c"));
+    await(store.deleteAll("staff"));
+
+    EXPECT_EQ(r.lists(), (std::vector<QStringList>{{}, {"b"}, {"a", "b", "c"}, {"a", "b", "c"}, {"a", "b"}, {}}));
+    EXPECT_FALSE(r.offThread);
+}
+
+TEST_F(SqliteStoreTest, EmptyPutAllDoesNothingAtAll) {
+    Recorder r;
+    r.watch(store, "staff");
+    await(store.getAll("staff"));
+    auto future = store.putAll("staff", {});
+    EXPECT_TRUE(future.isFinished());
+    await(future);
+    await(store.getAll("staff"));
+    EXPECT_EQ(r.lists(), (std::vector<QStringList>{{}}));
+}
+
+TEST_F(SqliteStoreTest, WritesAroundTheInitialReadAreNeitherLostNorRepeated) {
+    // None of these are awaited before watch() is called: the initial read
+    // lands between them on the worker.
+    auto first = store.put("staff", "a", doc(1));
+    Recorder early;
+    early.watch(store, "staff");
+    auto second = store.put("staff", "b", doc(2));
+    Recorder late;
+    late.watch(store, "staff");
+    auto third = store.put("staff", "c", doc(3));
+    await(first);
+    await(second);
+    await(third);
+
+    EXPECT_EQ(early.lists(), (std::vector<QStringList>{{"a"}, {"a", "b"}, {"a", "b", "c"}}));
+    EXPECT_EQ(late.lists(), (std::vector<QStringList>{{"a", "b"}, {"a", "b", "c"}}));
+}
+
+TEST_F(SqliteStoreTest, CancelBeforeInitialReadReceivesNothingAndLeavesNoListener) {
+    DocBatch big;
+    for (int i = 0; i < 2000; ++i) big.push_back({QString::number(i), Json{{"text", std::string(500, 'x')}}});
+    auto busy = store.putAll("staff", big);  // keeps the worker busy past the cancel
+    Recorder r;
+    r.watch(store, "staff");
+    r.subscription.reset();
+    await(busy);
+    await(store.put("staff", "x", doc(1)));
+
+    EXPECT_TRUE(r.events.empty());
+    EXPECT_EQ(store.listenerCount("staff"), 0);
+}
+
+TEST_F(SqliteStoreTest, CancelOrLostContextStopsDelivery) {
+    Recorder cancelled, dropped, destroyed, kept;
+    for (Recorder* r : {&cancelled, &dropped, &destroyed, &kept}) r->watch(store, "staff");
+    await(store.getAll("staff"));
+    ASSERT_EQ(store.listenerCount("staff"), 4);
+
+    cancelled.subscription->cancel();
+    dropped.subscription.reset();
+    destroyed.context.reset();
+    EXPECT_EQ(store.listenerCount("staff"), 1);
+    await(store.put("staff", "a", doc(1)));
+
+    for (Recorder* r : {&cancelled, &dropped, &destroyed}) EXPECT_EQ(r->lists(), (std::vector<QStringList>{{}}));
+    EXPECT_EQ(kept.lists(), (std::vector<QStringList>{{}, {"a"}}));
+}
+
+TEST_F(SqliteStoreTest, CancelAfterEventWasQueuedSuppressesIt) {
+    Recorder r;
+    r.watch(store, "staff");
+    auto write = store.put("staff", "a", doc(1));
+    write.waitForFinished();  // both events are queued, none delivered yet
+    r.subscription->cancel();
+    await(store.getAll("staff"));
+    EXPECT_TRUE(r.events.empty());
+}
+
+TEST_F(SqliteStoreTest, SubscriptionMayOutliveTheStore) {
+    Recorder r;
+    r.watch(store, "staff");
+    await(store.getAll("staff"));
+    t.store.reset();
+    r.subscription.reset();
+    EXPECT_EQ(r.lists(), (std::vector<QStringList>{{}}));
+}
+
+}  // namespace
