@@ -38,10 +38,12 @@ using StreamCallback = std::function<void(const Result<QList<T>>&)>;
 
 class DataService {
 public:
-    static void configure(std::shared_ptr<LocalStore> store);
+    // dataDir is the data folder the logo is copied into; empty means
+    // AppPaths::dataDirectory(), resolved when first needed.
+    static void configure(std::shared_ptr<LocalStore> store, QString dataDir = {});
     // Throws AppError when configure has not run yet.
     static DataService& instance();
-    explicit DataService(std::shared_ptr<LocalStore> store);
+    explicit DataService(std::shared_ptr<LocalStore> store, QString dataDir = {});
 
     LocalStore& store() const { return *m_store; }
 
@@ -121,4 +123,5 @@ public:
 
 private:
     std::shared_ptr<LocalStore> m_store;
+    QString m_dataDir;
 };
