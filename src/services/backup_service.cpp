@@ -1,0 +1,214 @@
+#include "services/backup_service.h"
+
+#include "models/models.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Runs work on a pool thread. Failures other than AppError arrive as
+// AppError with their text, so callers always have a message to show.
+template <class F>
+auto onPool(F work) {
+    return QtConcurrent::run([work = std::move(work)]() mutable {
+        try {
+            return work();
+        } catch (const AppError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw AppError(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+// Reads the collections one after another, handing each to consume on a
+// pool thread, so only one collection's documents are held at a time.
+QFuture<void> readEach(std::shared_ptr<LocalStore> store, QStringList names, qsizetype index,
+                       std::function<void(const QString&, const DocList&)> consume) {
+    if (index >= names.size()) return QtFuture::makeReadyFuture();
+    const QString name = names[index];
+    return store->getAll(name)
+        .then(QtFuture::Launch::Async, [consume, name](const DocList& docs) { consume(name, docs); })
+        .then([store, names, index, consume] { return readEach(store, names, index + 1, consume); })
+        .unwrap();
+}
+
+QFuture<void> readAllCollections(std::shared_ptr<LocalStore> store,
+                                 std::function<void(const QString&, const DocList&)> consume) {
+    return store->collections()
+        .then([store, consume](const QStringList& names) { return readEach(store, names, 0, consume); })
+        .unwrap();
+}
+
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The time stamp of an automatic backup's name, or the file's last change
+// for a file named otherwise.
+QDateTime backupTime(const QFileInfo& file) {
+    const QString base = file.completeBaseName();
+    const QDateTime stamp = QDateTime::fromString(base.right(19), QStringLiteral("yyyy-MM-dd'T'HH-mm-ss"));
+    return stamp.isValid() ? stamp : file.lastModified();
+}
+
+struct ExportState {
+    qint64 documentCount = 0;
+    std::vector<std::string> members;
+};
+
+struct RestoreState {
+    QByteArray text;
+    BackupInfo info;
+};
+
+}  // namespace
+
+BackupService::BackupService(std::shared_ptr<LocalStore> store, QString appVersion, QString backupDir)
+    : m_store(std::move(store)), m_appVersion(std::move(appVersion)), m_backupDir(std::move(backupDir)) {}
+
+QFuture<QString> BackupService::backupDirectory() const {
+    if (!QDir().mkpath(m_backupDir))
+        return QtFuture::makeExceptionalFuture<QString>(
+            AppError(QStringLiteral("Could not create the backup folder %1").arg(nativePath(m_backupDir))));
+    return QtFuture::makeReadyFuture(QDir(m_backupDir).absolutePath());
+}
+
+QFuture<Json> BackupService::buildBackup() const {
+    auto collections = std::make_shared<Json>(Json::object());
+    auto count = std::make_shared<qint64>(0);
+    const QString appVersion = m_appVersion;
+    return readAllCollections(m_store,
+                              [collections, count](const QString& name, const DocList& docs) {
+                                  if (docs.isEmpty()) return;
+                                  Json& members = (*collections)[toStd(name)] = Json::object();
+                                  for (const auto& doc : docs) members[toStd(doc.id)] = doc.data;
+                                  *count += docs.size();
+                              })
+        .then([collections, count, appVersion] {
+            Json backup = Json::object();
+            backup["format"] = toStd(BackupFormat::marker);
+            backup["formatVersion"] = BackupFormat::version;
+            backup["appVersion"] = toStd(appVersion);
+            backup["createdAt"] = dateToJson(QDateTime::currentDateTime());
+            backup["documentCount"] = *count;
+            backup["collections"] = std::move(*collections);
+            return backup;
+        });
+}
+
+QFuture<qint64> BackupService::exportToFile(const QString& path) const {
+    auto state = std::make_shared<ExportState>();
+    const QString appVersion = m_appVersion;
+    return readAllCollections(m_store,
+                              [state](const QString& name, const DocList& docs) {
+                                  if (docs.isEmpty()) return;
+                                  state->members.push_back(BackupFormat::collectionMember(name, docs));
+                                  state->documentCount += docs.size();
+                              })
+        .then([state, appVersion, path] {
+            return onPool([state, appVersion, path] {
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly))
+                    throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
+                BackupFormat::write(file, appVersion, dateToJson(QDateTime::currentDateTime()),
+                                    state->documentCount, state->members);
+                state->members.clear();
+                if (!file.commit())
+                    throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
+                return state->documentCount;
+            });
+        })
+        .unwrap();
+}
+
+QString BackupService::automaticBackupName(const QString& reason, const QDateTime& at) {
+    QString stamp = fromStd(dateToJson(at).get<std::string>());
+    stamp.replace(u':', u'-');
+    stamp.truncate(stamp.indexOf(u'.') < 0 ? stamp.size() : stamp.indexOf(u'.'));
+    return QStringLiteral("rota-%1-%2.json").arg(reason, stamp);
+}
+
+QFuture<QString> BackupService::writeAutomaticBackup(const QString& reason) const {
+    const BackupService self = *this;
+    return backupDirectory()
+        .then([self, reason](const QString& dir) {
+            const QString path = QDir(dir).filePath(automaticBackupName(reason, QDateTime::currentDateTime()));
+            return self.exportToFile(path).then([dir, path](qint64) {
+                _pruneAutomaticBackups(dir);
+                return path;
+            });
+        })
+        .unwrap();
+}
+
+QFuture<std::optional<QString>> BackupService::createAutomaticBackup(const QString& reason) const {
+    return writeAutomaticBackup(reason).then([](QFuture<QString> written) -> std::optional<QString> {
+        try {
+            return written.result();
+        } catch (...) {
+            return std::nullopt;
+        }
+    });
+}
+
+void BackupService::_pruneAutomaticBackups(const QString& backupDir) {
+    QFileInfoList files = QDir(backupDir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden);
+    if (files.size() <= automaticBackupsKept) return;
+    QList<QPair<QDateTime, QFileInfo>> dated;
+    for (const auto& file : files) dated.append({backupTime(file), file});
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second.fileName() < b.second.fileName();
+    });
+    for (qsizetype i = 0; i < dated.size() - automaticBackupsKept; ++i) QFile::remove(dated[i].second.filePath());
+}
+
+QFuture<BackupInfo> BackupService::inspect(QByteArray text) const {
+    return onPool([text = std::move(text)] { return BackupFormat::infoOf(BackupFormat::parseChecked(text)); });
+}
+
+QFuture<BackupInfo> BackupService::restore(QByteArray text) const {
+    auto state = std::make_shared<RestoreState>();
+    state->text = std::move(text);
+    const BackupService self = *this;
+    return onPool([state] { state->info = BackupFormat::infoOf(BackupFormat::parseChecked(state->text)); })
+        .then([self] {
+            return self.writeAutomaticBackup(QStringLiteral("before-restore")).then([](QFuture<QString> written) {
+                try {
+                    written.waitForFinished();
+                } catch (...) {
+                    throw AppError(QStringLiteral("Could not back up your current data first, so nothing was "
+                                                  "restored: %1")
+                                       .arg(errorMessage(std::current_exception())));
+                }
+            });
+        })
+        .unwrap()
+        .then([self, state] {
+            return onPool([self, state] {
+                       Json backup = BackupFormat::parseChecked(state->text);
+                       state->text.clear();
+                       return self.m_store->replaceAll(BackupFormat::takeCollections(std::move(backup)));
+                   })
+                .unwrap();
+        })
+        .unwrap()
+        .then([state] { return state->info; });
+}
+
+QFuture<QByteArray> BackupService::readFile(const QString& path) {
+    return onPool([path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("Could not read %1: %2").arg(nativePath(path), file.errorString()));
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw AppError(QStringLiteral("Could not read %1: %2").arg(nativePath(path), file.errorString()));
+        return bytes;
+    });
+}
