@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -134,6 +135,10 @@ QString BackupService::automaticBackupName(const QString& reason, const QDateTim
 }
 
 QFuture<QString> BackupService::writeAutomaticBackup(const QString& reason) const {
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!plainName.match(reason).hasMatch())
+        return QtFuture::makeExceptionalFuture<QString>(AppError(
+            QStringLiteral("A backup reason may hold only letters, digits, \"-\" and \"_\": %1").arg(reason)));
     const BackupService self = *this;
     return backupDirectory()
         .then([self, reason](const QString& dir) {

@@ -30,6 +30,9 @@ public:
     // Writes rota-<reason>-<time stamp>.json into the backup folder and prunes
     // it; gives the file, or none when anything failed. Never fails.
     QFuture<std::optional<QString>> createAutomaticBackup(const QString& reason = QStringLiteral("launch")) const;
+    // The same, failing with the reason when no file was written. A reason
+    // other than letters, digits, "-" and "_" is refused (it names a file).
+    QFuture<QString> writeAutomaticBackup(const QString& reason) const;
     // Checks the text of a backup file; fails with BackupFormatException when refused.
     QFuture<BackupInfo> inspect(QByteArray text) const;
     // Inspects, writes a "before-restore" safety backup, then replaces the
@@ -48,9 +51,6 @@ public:
     static void _pruneAutomaticBackups(const QString& backupDir);
 
 private:
-    // The automatic backup, failing with the reason it could not be written.
-    QFuture<QString> writeAutomaticBackup(const QString& reason) const;
-
     std::shared_ptr<LocalStore> m_store;
     QString m_appVersion;
     QString m_backupDir;
