@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 using pdftest::Page;
 using pdftest::PdfFile;
@@ -336,4 +337,13 @@ TEST(RotaPdfService, GeneratorsRenderOnAPoolThread) {
     ASSERT_EQ(listPages.size(), 1u);
     EXPECT_TRUE(listPages[0].joined().contains("Mon 06 Jan Ann AM Shift Sue")) << listPages[0].joined().toStdString();
     EXPECT_TRUE(listPages[0].joined().contains("Wed 08 Jan Bob PM Shift Tom")) << listPages[0].joined().toStdString();
+}
+
+TEST(RotaPdfService, ConcurrentRendersGiveTheSameDocument) {
+    const PdfRawData raw = sampleRaw(200, 22);
+    const QByteArray serial = RotaPdfService::_generatePdfFromRaw(raw);
+    QList<QFuture<QByteArray>> futures;
+    for (int i = 0; i < 6; ++i)
+        futures << QtConcurrent::run([raw] { return RotaPdfService::_generatePdfFromRaw(raw); });
+    for (QFuture<QByteArray>& f : futures) EXPECT_EQ(await(f), serial);
 }
