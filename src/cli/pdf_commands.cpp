@@ -1,0 +1,56 @@
+// pdf rota | pdf list: the two printed documents, written to a file.
+#include "cli/cli_support.h"
+#include "services/custom_rota_print.h"
+#include "services/data_service.h"
+#include "services/rota_pdf_service.h"
+
+#include <QSaveFile>
+
+namespace {
+
+// An empty document (no days to print) writes no file, as the program's own
+// print actions hand nothing to the printer then.
+Json writePdf(const QByteArray& bytes, const QString& fileName) {
+    if (!bytes.isEmpty()) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw AppError(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
+    }
+    Json out = Json::object();
+    out["bytes"] = bytes.size();
+    return out;
+}
+
+template <class T>
+T valueOrThrow(const Result<T>& result) {
+    if (!result.ok()) throw AppError(result.error());
+    return result.value();
+}
+
+Json runList(cli::CommandContext& context) {
+    const cli::ParsedArgs args = cli::parseArgs(
+        context.args(), {"--from", "--to", "--staff", "--client", "--shift"});
+    cli::expectPositional(args, 1, 1);
+    const QDate from = cli::parseDate(args.require("--from"), "--from");
+    const QDate to = cli::parseDate(args.require("--to"), "--to");
+    const CustomRotaFilters filters{args.value("--staff"), args.value("--client"), args.value("--shift")};
+
+    DataService& data = context.data();
+    const QList<EmployeeModel> staff = valueOrThrow(cli::await(data.tryFetchEmployees()));
+    if (filters.staffId &&
+        std::none_of(staff.begin(), staff.end(), [&](const EmployeeModel& e) { return e.id == *filters.staffId; }))
+        throw AppError(QStringLiteral("No staff member has the identifier %1").arg(*filters.staffId));
+    const QList<ServiceUserModel> clients = valueOrThrow(cli::await(data.tryFetchServiceUsers()));
+    const QList<ShiftPattern> patterns = cli::await(data.fetchShiftPatterns());
+    const RotaMap live = valueOrThrow(cli::await(data.tryLoadRotaRange(from, to, staff, false)));
+
+    const CustomRotaPrintInput input = customRotaPrintInput(live, clients, patterns, from, to, filters);
+    return writePdf(cli::await(RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates,
+                                                                    input.patterns)),
+                    args.positional.first());
+}
+
+const bool listRegistered = cli::registerCommand(
+    "pdf list", runList, "pdf list --from D --to D [--staff ID] [--client ID] [--shift ID] FILE");
+
+}  // namespace

@@ -1,0 +1,120 @@
+// cobalune-cli pdf rota | pdf list, run as a separate process over a store
+// seeded in a temporary folder; the written PDFs are read back.
+#include "pdf_reader.h"
+#include "services/data_service.h"
+#include "store_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Json day(const Json& assignments) {
+    return Json{{"assignments", assignments}, {"lastUpdated", "2025-01-01T08:00:00.000"}, {"lastUpdatedBy", "sam"}};
+}
+
+class PdfCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SqliteStore& store = *t.store;
+        await(store.putAll(Collections::employees, DocBatch{{"s1", {{"name", "Sue Smith"}}},
+                                                            {"s2", {{"name", "Tom Jones"}}}}));
+        await(store.putAll(Collections::serviceUsers,
+                           DocBatch{{"c1", {{"name", "Ann"}, {"location", "Leicester"}, {"staff_required_am", 2}}},
+                                    {"c2", {{"name", "Bob"}, {"location", "Derby"}, {"staff_required_pm", 1}}}}));
+        await(store.putAll(Collections::shiftPatterns,
+                           DocBatch{{"am", {{"name", "AM Shift"}, {"startTime", "08:00"}, {"endTime", "14:00"}}},
+                                    {"pm", {{"name", "PM Shift"}, {"startTime", "14:00"}, {"endTime", "20:00"}}}}));
+        await(store.putAll(Collections::rotaDays,
+                           DocBatch{{"2025-01-06", day({{"c1_2025-01-06_am", "s1"}, {"c1_2025-01-06_am_1", "s2"},
+                                                        {"c2_2025-01-06_pm", "s2"}})},
+                                    {"2025-01-08", day({{"c2_2025-01-08_pm", "s1"}})}}));
+        await(store.putAll(Collections::rotaDraftDays, DocBatch{{"2025-01-07", day({{"c1_2025-01-07_am", "s2"}})}}));
+    }
+
+    CliRun cli(const QStringList& args) const {
+        QProcess process;
+        process.start(COBALUNE_CLI, QStringList{"--data-dir", t.dir.path()} + args);
+        process.waitForFinished(60000);
+        return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Runs a pdf command into out.pdf and gives the document's words.
+    QString printed(const QStringList& args) {
+        const QString file = out.filePath("out.pdf");
+        QFile::remove(file);
+        const CliRun run = cli(args + QStringList{file});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const Json answer = Json::parse(run.out.toStdString(), nullptr, false);
+        EXPECT_EQ(answer, Json({{"bytes", QFileInfo(file).size()}})) << run.out.toStdString();
+        QFile pdf(file);
+        if (!pdf.open(QIODevice::ReadOnly)) return {};
+        QString words;
+        for (const pdftest::Page& page : pdftest::PdfFile(pdf.readAll()).pages()) words += page.joined() + u' ';
+        return words.trimmed();
+    }
+
+    TempStore t;
+    QTemporaryDir out;
+};
+
+const QStringList kWeek = {"--from", "2025-01-06", "--to", "2025-01-12"};
+
+}  // namespace
+
+TEST_F(PdfCli, ListPrintsThePublishedRotaWithTheViewsFilters) {
+    struct Case {
+        const char* name;
+        QStringList filters;
+        QString rows;
+    } cases[] = {
+        {"all", {}, "Mon 06 Jan Ann AM Shift Sue Smith Mon 06 Jan Bob PM Shift Tom Jones Wed 08 Jan Bob PM Shift Sue Smith"},
+        {"staff", {"--staff", "s1"}, "Mon 06 Jan Ann AM Shift Sue Smith Wed 08 Jan Bob PM Shift Sue Smith"},
+        {"client", {"--client", "c2"}, "Mon 06 Jan Bob PM Shift Tom Jones Wed 08 Jan Bob PM Shift Sue Smith"},
+        {"shift", {"--shift", "am"}, "Mon 06 Jan Ann AM Shift Sue Smith"},
+        {"nothing matches", {"--staff", "s2", "--shift", "am"}, "- - - No assignments found"},
+    };
+    for (const Case& c : cases) {
+        QString words = printed(QStringList{"pdf", "list"} + kWeek + c.filters);
+        // Where the reader places the right-aligned subtitle among the words is its own choice.
+        EXPECT_TRUE(words.contains(" 06 Jan - 12 Jan")) << c.name;
+        EXPECT_EQ(words.remove(" 06 Jan - 12 Jan"), "Staff Allocation Report All Shifts Date Client Shift Staff " + c.rows)
+            << c.name;
+    }
+}
+
+TEST_F(PdfCli, ListRefusesAnUnknownStaffMemberAndBadUsage) {
+    const QString file = out.filePath("out.pdf");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {QStringList{"pdf", "list"} + kWeek + QStringList{"--staff", "nobody", file}, 1, "nobody"},
+        {QStringList{"pdf", "list"} + kWeek, 2, "Missing argument"},
+        {{"pdf", "list", "--from", "2025-01-06", file}, 2, "--to"},
+        {{"pdf", "list", "--from", "06/01/2025", "--to", "2025-01-12", file}, 2, "06/01/2025"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST_F(PdfCli, ARangeEndingBeforeItStartsWritesNoFile) {
+    const QString file = out.filePath("out.pdf");
+    const CliRun run = cli({"pdf", "list", "--from", "2025-01-08", "--to", "2025-01-07", file});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(Json::parse(run.out.toStdString()), Json({{"bytes", 0}}));
+    EXPECT_FALSE(QFile::exists(file));
+}
