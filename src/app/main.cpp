@@ -1,11 +1,31 @@
+#include "app/boot.h"
+#include "app/cobalune_app.h"
+#include "app/feed_update_framework.h"
+#include "app/single_instance.h"
+#include "services/app_paths.h"
+#include "services/update_service.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLocale>
+#include <QVersionNumber>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Penderak® Cobalune"));
-    window.resize(1280, 800);
+    AppPaths::setApplicationIdentity();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    const QString dataDir = AppPaths::dataDirectory();
+    SingleInstance instance(dataDir);
+    if (!instance.claim()) return 0;
+
+    UpdateService::instance().setFramework(std::make_shared<FeedUpdateFramework>(
+        QVersionNumber::fromString(QString::fromLatin1(AppPaths::appVersion))));
+
+    CobaluneApp window([dataDir] { return boot(defaultBootSteps(dataDir), qApp); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &CobaluneApp::bringToFront);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    // The framework's network objects must go while the application exists.
+    UpdateService::instance().setFramework({});
+    return code;
 }

@@ -1,0 +1,25 @@
+#include "app/cobalune_app.h"
+
+#include "services/theme_service.h"
+#include "ui/layout/main_layout.h"
+#include "ui/theme/app_theme.h"
+
+#include <QApplication>
+
+CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(title);
+    resize(1280, 800);
+    m_gate = new SplashGate(std::move(boot), [] { return new MainLayout; });
+    setCentralWidget(m_gate);
+    connect(&ThemeService::instance(), &ThemeService::modeChanged, this, &CobaluneApp::applyTheme);
+    applyTheme();
+}
+
+void CobaluneApp::bringToFront() {
+    if (isMinimized()) showNormal();
+    else show();
+    raise();
+    activateWindow();
+}
+
+void CobaluneApp::applyTheme() { ::applyTheme(*qApp, ThemeService::instance().mode()); }

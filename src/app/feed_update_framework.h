@@ -1,0 +1,37 @@
+#pragma once
+// The update framework of the desktop program: downloads the feed over
+// HTTPS, compares the newest listed version with the running one and, in
+// interactive mode only, tells the user what it found. Checks again on the
+// scheduled interval while the program runs.
+#include "services/update_service.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QVersionNumber>
+#include <functional>
+
+class QNetworkAccessManager;
+
+class FeedUpdateFramework : public QObject, public UpdateFramework {
+    Q_OBJECT
+public:
+    // Shows a finding to the user (title, text).
+    using Notifier = std::function<void(const QString&, const QString&)>;
+
+    explicit FeedUpdateFramework(QVersionNumber runningVersion, Notifier notifier = showMessageBox,
+                                 QObject* parent = nullptr);
+
+    void setFeedUrl(const QUrl& url) override;
+    void setScheduledCheckInterval(int seconds) override;
+    QFuture<void> checkNow(CheckMode mode) override;
+
+    static void showMessageBox(const QString& title, const QString& text);
+
+private:
+    QNetworkAccessManager* m_network;
+    QTimer m_schedule;
+    QUrl m_feedUrl;
+    QVersionNumber m_runningVersion;
+    Notifier m_notifier;
+};

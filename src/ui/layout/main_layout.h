@@ -1,0 +1,61 @@
+#pragma once
+// The main window's content: the sidebar (organisation header, the screens
+// in sections, the light/dark switch) and the selected screen beside it.
+// Each screen is built afresh whenever it is selected.
+#include "ui/layout/app_screen.h"
+#include "ui/layout/screen_factory.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+class DataService;
+class OrganizationHeader;
+class SidebarItem;
+class QVBoxLayout;
+
+class MainLayout : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sidebarWidth = 260;
+
+    explicit MainLayout(QWidget* parent = nullptr);
+    // builder makes the screens; tests give their own.
+    explicit MainLayout(ScreenBuilder builder, QWidget* parent = nullptr);
+
+    AppScreen selectedScreen() const { return m_selected; }
+    const std::optional<QString>& employeeSearchQuery() const { return m_employeeSearchQuery; }
+    const std::optional<QString>& clientSearchQuery() const { return m_clientSearchQuery; }
+    const std::optional<QString>& importantDatesClientId() const { return m_importantDatesClientId; }
+    QWidget* currentScreen() const { return m_screen; }
+
+    // A tap on the item of screen: selects it, the query texts keep their values.
+    void select(AppScreen screen);
+    // The dashboard's navigation request: selects its screen and sets all
+    // three texts to the request's values.
+    void handleDashboardNavigate(const NavigationRequest& request);
+
+    SidebarItem* itemFor(AppScreen screen) const { return m_items.value(screen); }
+    SidebarItem* themeSwitch() const { return m_themeSwitch; }
+    OrganizationHeader* header() const { return m_header; }
+
+private:
+    QWidget* buildSidebar();
+    QWidget* buildNavigation();
+    void rebuildContent();
+    void updateThemeSwitch();
+
+    ScreenBuilder m_builder;
+    DataService& m_data;
+    AppScreen m_selected = AppScreen::dashboard;
+    std::optional<QString> m_employeeSearchQuery;
+    std::optional<QString> m_clientSearchQuery;
+    std::optional<QString> m_importantDatesClientId;
+
+    OrganizationHeader* m_header = nullptr;
+    QMap<AppScreen, SidebarItem*> m_items;
+    SidebarItem* m_themeSwitch = nullptr;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+    QPointer<QWidget> m_screen;
+};

@@ -1,0 +1,140 @@
+#include "ui/layout/organization_header.h"
+
+#include "services/data_service.h"
+#include "ui/layout/icon_font.h"
+
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+constexpr int maxLogoPixels = 4096 * 4096;
+
+// A label that cuts its one line with an ellipsis instead of growing.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setFont(font());
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
+QImage readLogo(const QString& path) {
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxLogoPixels) return {};
+    return reader.read();
+}
+
+}  // namespace
+
+OrganizationAvatar::OrganizationAvatar(QWidget* parent) : QWidget(parent) {
+    setFixedSize(2 * radius, 2 * radius);
+}
+
+void OrganizationAvatar::showBusinessIcon() {
+    ++m_generation;
+    m_logo = {};
+    m_content = Content::businessIcon;
+    update();
+}
+
+void OrganizationAvatar::showLogo(const QString& path) {
+    const quint64 generation = ++m_generation;
+    m_logo = {};
+    m_content = Content::backgroundOnly;
+    update();
+    QPointer<OrganizationAvatar> self(this);
+    QtConcurrent::run(readLogo, path).then(this, [self, generation](QImage image) {
+        if (!self || generation != self->m_generation) return;
+        if (!image.isNull()) {
+            self->m_logo = image;
+            self->m_content = Content::logo;
+            self->update();
+        }
+        emit self->logoSettled();
+    });
+}
+
+void OrganizationAvatar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QColor primary = palette().color(QPalette::Highlight);
+    QColor background = primary;
+    background.setAlphaF(0.10);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    painter.fillPath(circle, background);
+
+    if (m_content == Content::logo) {
+        // Cover the circle, cutting the longer side.
+        const QSizeF scaled = QSizeF(m_logo.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                            scaled.height());
+        painter.setClipPath(circle);
+        painter.drawImage(target, m_logo);
+    } else if (m_content == Content::businessIcon) {
+        IconFont::paint(painter, QStringLiteral("business"), QRect(12, 12, 24, 24), primary);
+    }
+}
+
+OrganizationHeader::OrganizationHeader(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(12);
+    m_avatar = new OrganizationAvatar;
+    row->addWidget(m_avatar);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_name = new ElidedLabel(loadingText);
+    m_name->setObjectName(QStringLiteral("organizationName"));
+    QFont nameFont = m_name->font();
+    nameFont.setPointSizeF(16 * 0.75);
+    nameFont.setBold(true);
+    m_name->setFont(nameFont);
+    texts->addWidget(m_name);
+
+    auto* edition = new QLabel(QStringLiteral("Local edition"));
+    edition->setObjectName(QStringLiteral("edition"));
+    QFont editionFont = edition->font();
+    editionFont.setPointSizeF(12 * 0.75);
+    edition->setFont(editionFont);
+    edition->setProperty("textStyle", QStringLiteral("hint"));
+    texts->addWidget(edition);
+    row->addLayout(texts, 1);
+
+    m_subscription = DataService::instance().getOrganizationStream(
+        this, [this](const Result<OrganizationModel>& event) { applyEvent(event); });
+}
+
+OrganizationHeader::~OrganizationHeader() = default;
+
+QString OrganizationHeader::shownName() const { return m_name->text(); }
+
+void OrganizationHeader::applyEvent(const Result<OrganizationModel>& event) {
+    if (!event.ok()) {
+        m_name->setText(loadingText);
+        m_avatar->showBusinessIcon();
+        return;
+    }
+    const OrganizationModel& organization = event.value();
+    m_name->setText(organization.name);
+    m_name->setToolTip(organization.name);
+    if (organization.logoUrl && !organization.logoUrl->isEmpty()) m_avatar->showLogo(*organization.logoUrl);
+    else m_avatar->showBusinessIcon();
+}
