@@ -1,6 +1,7 @@
 #include "ui/layout/sidebar_item.h"
 
 #include "ui/layout/icon_font.h"
+#include "ui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -55,8 +56,12 @@ void SidebarItem::paintEvent(QPaintEvent*) {
         painter.fillPath(path, background);
     }
 
-    QColor iconColor = unselectedIcon;
-    QColor labelColor = unselectedLabel;
+    // The fixed greys are for a light surface; on the dark one they would
+    // all but vanish, so the dark theme takes its own muted text colour.
+    const bool dark = AppTheme::currentMode() == ThemeMode::dark;
+    const QColor muted = QColor::fromRgb(AppTheme::current().onSurfaceVariant);
+    QColor iconColor = dark ? muted : unselectedIcon;
+    QColor labelColor = dark ? muted : unselectedLabel;
     QFont labelFont = font();
     labelFont.setPointSizeF(14 * 0.75);
     if (m_kind == Kind::themeSwitch) {
