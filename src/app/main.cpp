@@ -4,6 +4,7 @@
 #include "app/single_instance.h"
 #include "services/app_paths.h"
 #include "services/update_service.h"
+#include "ui/print/linux_print_host.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     SingleInstance instance(dataDir);
     if (!instance.claim()) return 0;
 
+    registerLinuxPrintHost();
     UpdateService::instance().setFramework(std::make_shared<FeedUpdateFramework>(
         QVersionNumber::fromString(QString::fromLatin1(AppPaths::appVersion))));
 
