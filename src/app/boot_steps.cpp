@@ -13,8 +13,8 @@ BootSteps defaultBootSteps(const QString& dataDir) {
         return SqliteStore::open(dataDir).then(
             [](std::shared_ptr<SqliteStore> store) -> std::shared_ptr<LocalStore> { return store; });
     };
-    steps.configureDataService = [](std::shared_ptr<LocalStore> store) {
-        DataService::configure(std::move(store));
+    steps.configureDataService = [dataDir](std::shared_ptr<LocalStore> store) {
+        DataService::configure(std::move(store), dataDir);
     };
     steps.startLaunchBackup = [dataDir](std::shared_ptr<LocalStore> store) {
         auto backups = std::make_shared<BackupService>(std::move(store), QString::fromLatin1(AppPaths::appVersion),
