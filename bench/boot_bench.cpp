@@ -31,7 +31,7 @@ T waitFor(QFuture<T> future) {
 }
 
 // A data folder whose store holds 150 staff, 200 clients and a profile.
-const QString& seededDataDir() {
+QString seededDataDir() {
     static QTemporaryDir dir;
     static bool seeded = false;
     if (!seeded) {
