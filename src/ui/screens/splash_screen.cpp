@@ -154,12 +154,15 @@ void SplashScreen::paintEvent(QPaintEvent*) {
 
     const double reveal = interval(t, 0.55, 1.0, easeOut);
     if (reveal <= 0) return;
-    painter.setOpacity(reveal);
     double y = top + markHeight + markToWordmarkGap + 0.45 * wordmarkHeight * (1 - reveal);
     for (const WordmarkLine& line : lines) {
         const double lineHeight = QFontMetricsF(line.font).height();
+        // Fading through the pen, not the painter's opacity: translucent
+        // text drawn under a painter opacity shows dark fringes.
+        QColor color = line.color;
+        color.setAlphaF(color.alphaF() * reveal);
         painter.setFont(line.font);
-        painter.setPen(line.color);
+        painter.setPen(color);
         painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, line.text);
         y += lineHeight;
     }
