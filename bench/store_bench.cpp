@@ -1,9 +1,11 @@
 // Store speed on a large service: bulk write of four years of rota days,
 // reading one week, and the re-read a watched staff list costs after a write.
+// The CPU column is the whole process (worker included); on a busy machine it
+// is the better guide to what the work costs, the time column to what waits.
 #include "bench_data.h"
 #include "services/sqlite_store.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -38,7 +40,7 @@ void BM_PutAllRotaDays(benchmark::State& state) {
     state.counters["documents"] = static_cast<double>(docs.size());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_PutAllRotaDays)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PutAllRotaDays)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A store holding the whole large service, shared by the read benchmarks.
 struct LargeStore {
@@ -61,7 +63,7 @@ void BM_GetIdRangeOneWeek(benchmark::State& state) {
         if (docs.size() != 7) state.SkipWithError("a week did not give seven days");
     }
 }
-BENCHMARK(BM_GetIdRangeOneWeek)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetIdRangeOneWeek)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What a watcher of the staff list waits for after one staff member is saved:
 // the committed write, the re-read of all staff on the worker and the delivery
@@ -69,25 +71,28 @@ BENCHMARK(BM_GetIdRangeOneWeek)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 void BM_WatchedEmployeesAfterOneWrite(benchmark::State& state) {
     auto& store = *largeStore().store;
     QObject context;
+    QEventLoop loop;
     int delivered = 0;
     auto subscription = store.watch("employees", &context, [&](const DocListEvent& e) {
         if (e.ok() && e.docs->size() == service().staff) ++delivered;
+        loop.quit();
     });
-    while (delivered == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
     const Json changed = BenchData::staffDoc(service(), 3);
     for (auto _ : state) {
         const int before = delivered;
         store.put("employees", BenchData::staffId(3), changed);
-        while (delivered == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        loop.exec();
+        if (delivered != before + 1) state.SkipWithError("the watch did not deliver the staff list");
     }
 }
-BENCHMARK(BM_WatchedEmployeesAfterOneWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WatchedEmployeesAfterOneWrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The re-read alone: all 150 staff documents, decoded.
 void BM_GetAllEmployees(benchmark::State& state) {
     auto& store = *largeStore().store;
     for (auto _ : state) benchmark::DoNotOptimize(store.getAll("employees").result());
 }
-BENCHMARK(BM_GetAllEmployees)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetAllEmployees)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -139,8 +139,10 @@ std::string encode(const QString& collection, const QString& id, const Json& dat
     } catch (const Json::exception& e) {
         throw AppError(describe(collection, id) + QStringLiteral(" cannot be stored: ") + QString::fromUtf8(e.what()));
     }
-    // A document that could not be read back must not be written.
-    if (nestingDepth(text) > maxNestingDepth) failTooDeep(collection, id);
+    // A document that could not be read back must not be written. Counting
+    // openers is much cheaper than tracking depth, and usually settles it.
+    const auto openers = std::count_if(text.begin(), text.end(), [](char c) { return c == '{' || c == '['; });
+    if (openers > maxNestingDepth && nestingDepth(text) > maxNestingDepth) failTooDeep(collection, id);
     return text;
 }
 

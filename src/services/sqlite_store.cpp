@@ -90,6 +90,10 @@ void SqliteStore::openConnection(const QString& path) {
     // commit, so a committed write survives a crash or a power cut, and readers
     // never see half a transaction. Where the file system cannot hold a WAL,
     // SQLite keeps the rollback journal, which with FULL is durable too.
+    // Rota days are tens of kilobytes; larger pages keep them in fewer
+    // overflow pages. Only a new, empty file takes this; an existing one
+    // keeps its page size.
+    exec("PRAGMA page_size=16384");
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     sqlite3_busy_timeout(m_db, 5000);

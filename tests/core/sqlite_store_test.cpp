@@ -69,6 +69,7 @@ TEST_F(SqliteStoreTest, CreatesSchemaVersionOneAndKeepsDataAcrossReopen) {
     };
     EXPECT_EQ(single("PRAGMA user_version"), "1");
     EXPECT_EQ(single("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(single("PRAGMA page_size"), "16384");
     EXPECT_EQ(single("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                      "WHERE name NOT LIKE 'sqlite_%' ORDER BY name)"),
               "documents,idx_documents_collection");
