@@ -118,9 +118,9 @@ QPushButton { background: transparent; color: %{primary}; border: 1px solid %{ou
 QPushButton:hover { background: %{hover}; }
 QPushButton:pressed { background: %{pressed}; }
 QPushButton:disabled { color: %{disabled}; border-color: %{disabledBorder}; }
-QPushButton:default, QPushButton[role="filledButton"] { background: %{primary}; color: %{onPrimary}; border: none; padding: 9px 21px; }
-QPushButton:default:hover, QPushButton[role="filledButton"]:hover { background: %{primaryHover}; }
-QPushButton:default:disabled, QPushButton[role="filledButton"]:disabled { background: %{disabledFill}; color: %{disabled}; }
+QPushButton[role="filledButton"] { background: %{primary}; color: %{onPrimary}; border: none; padding: 9px 21px; }
+QPushButton[role="filledButton"]:hover { background: %{primaryHover}; }
+QPushButton[role="filledButton"]:disabled { background: %{disabledFill}; color: %{disabled}; }
 QPushButton[role="textButton"] { border: none; padding: 9px 12px; }
 QPushButton[role="dangerButton"] { background: %{error}; color: %{onError}; border: none; padding: 9px 21px; }
 QPushButton[role="chip"] { background: transparent; color: %{onSurfaceVariant}; border: 1px solid %{outline}; border-radius: 8px; padding: 5px 12px; font-weight: 500; }

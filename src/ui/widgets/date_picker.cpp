@@ -1,0 +1,186 @@
+#include "ui/widgets/date_picker.h"
+
+#include "ui/theme/app_theme.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+QString longDate(const QDate& date) { return english.toString(date, QStringLiteral("ddd, d MMM yyyy")); }
+
+QDate clampDate(const QDate& date, const QDate& first, const QDate& last) {
+    if (!date.isValid()) return qBound(first, QDate::currentDate(), last);
+    return qBound(first, date, last);
+}
+
+QCalendarWidget* makeCalendar(const QDate& first, const QDate& last, QWidget* parent) {
+    auto* calendar = new QCalendarWidget(parent);
+    calendar->setLocale(english);
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setDateRange(first, last);
+    calendar->setMinimumSize(320, 260);
+    return calendar;
+}
+
+QLabel* makeHeading(QWidget* parent) {
+    auto* heading = new QLabel(parent);
+    heading->setProperty("textStyle", "titleLarge");
+    return heading;
+}
+
+QDialogButtonBox* makeButtons(QDialog* dialog, QPushButton** save) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setProperty("role", "textButton");
+    *save = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    (*save)->setProperty("role", "textButton");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+}  // namespace
+
+DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, const QDate& last, const QString& title,
+                                   QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 12);
+    auto* caption = new QLabel(title, this);
+    caption->setProperty("textStyle", "muted");
+    layout->addWidget(caption);
+    m_heading = makeHeading(this);
+    layout->addWidget(m_heading);
+    m_calendar = makeCalendar(first, last, this);
+    m_calendar->setSelectedDate(clampDate(initial, first, last));
+    layout->addWidget(m_calendar);
+    QPushButton* ok = nullptr;
+    layout->addWidget(makeButtons(this, &ok));
+    auto showSelection = [this] { m_heading->setText(longDate(m_calendar->selectedDate())); };
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, showSelection);
+    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+    showSelection();
+}
+
+QDate DatePickerDialog::selectedDate() const { return m_calendar->selectedDate(); }
+
+std::optional<QDate> DatePickerDialog::pick(QWidget* parent, const QDate& initial, const QDate& first,
+                                            const QDate& last, const QString& title) {
+    DatePickerDialog dialog(initial, first, last, title, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedDate();
+}
+
+DateRangePickerDialog::DateRangePickerDialog(const std::optional<DateRange>& initial, const QDate& first,
+                                             const QDate& last, const QString& title, QWidget* parent)
+    : QDialog(parent), m_first(first), m_last(last) {
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 12);
+    auto* caption = new QLabel(title, this);
+    caption->setProperty("textStyle", "muted");
+    layout->addWidget(caption);
+    m_heading = makeHeading(this);
+    layout->addWidget(m_heading);
+
+    // The fields give keyboard users the same control as clicks on the calendar.
+    auto* fields = new QFormLayout;
+    auto makeEdit = [&] {
+        auto* edit = new QDateEdit(this);
+        edit->setLocale(english);
+        edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+        edit->setDateRange(first, last);
+        edit->setCalendarPopup(false);
+        return edit;
+    };
+    m_startEdit = makeEdit();
+    m_endEdit = makeEdit();
+    fields->addRow(QStringLiteral("Start date"), m_startEdit);
+    fields->addRow(QStringLiteral("End date"), m_endEdit);
+    layout->addLayout(fields);
+
+    m_calendar = makeCalendar(first, last, this);
+    layout->addWidget(m_calendar);
+    layout->addWidget(makeButtons(this, &m_save));
+
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangePickerDialog::chooseDate);
+    connect(m_startEdit, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (d == m_range.start) return;
+        setRange({d, m_range.end.isValid() && m_range.end >= d ? m_range.end : d});
+    });
+    connect(m_endEdit, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (d == m_range.end) return;
+        setRange({m_range.start.isValid() && m_range.start <= d ? m_range.start : d, d});
+    });
+
+    if (initial && initial->start.isValid() && initial->end.isValid()) {
+        const QDate start = clampDate(qMin(initial->start, initial->end), first, last);
+        const QDate end = clampDate(qMax(initial->start, initial->end), first, last);
+        setRange({start, end});
+    } else {
+        setRange({});
+    }
+}
+
+void DateRangePickerDialog::chooseDate(const QDate& date) {
+    if (date < m_first || date > m_last) return;
+    if (!m_range.start.isValid() || m_range.end.isValid() || date < m_range.start) setRange({date, {}});
+    else setRange({m_range.start, date});
+}
+
+void DateRangePickerDialog::setRange(const DateRange& range) {
+    m_range = range;
+    const QSignalBlocker blockStart(m_startEdit);
+    const QSignalBlocker blockEnd(m_endEdit);
+    m_startEdit->setDate(range.start.isValid() ? range.start : clampDate({}, m_first, m_last));
+    m_endEdit->setDate(range.end.isValid() ? range.end : m_startEdit->date());
+    if (range.start.isValid()) m_calendar->setSelectedDate(range.end.isValid() ? range.end : range.start);
+    if (!range.start.isValid()) m_heading->setText(QStringLiteral("Start date – End date"));
+    else if (!range.end.isValid()) m_heading->setText(QStringLiteral("%1 – End date").arg(longDate(range.start)));
+    else m_heading->setText(QStringLiteral("%1 – %2").arg(longDate(range.start), longDate(range.end)));
+    m_save->setEnabled(range.start.isValid() && range.end.isValid());
+    highlight();
+}
+
+void DateRangePickerDialog::highlight() {
+    // Clear the old span, then tint the days of the new one.
+    if (m_highlighted.start.isValid()) {
+        const QDate end = m_highlighted.end.isValid() ? m_highlighted.end : m_highlighted.start;
+        for (QDate d = m_highlighted.start; d <= end; d = d.addDays(1)) m_calendar->setDateTextFormat(d, {});
+    }
+    m_highlighted = m_range;
+    if (!m_range.start.isValid()) return;
+    const ColorScheme& s = AppTheme::current();
+    QTextCharFormat inside;
+    inside.setBackground(QColor::fromRgb(s.secondaryContainer));
+    inside.setForeground(QColor::fromRgb(s.onSecondaryContainer));
+    QTextCharFormat ends;
+    ends.setBackground(QColor::fromRgb(s.primary));
+    ends.setForeground(QColor::fromRgb(s.onPrimary));
+    ends.setFontWeight(QFont::Bold);
+    const QDate end = m_range.end.isValid() ? m_range.end : m_range.start;
+    for (QDate d = m_range.start; d <= end; d = d.addDays(1))
+        m_calendar->setDateTextFormat(d, d == m_range.start || d == end ? ends : inside);
+}
+
+std::optional<DateRange> DateRangePickerDialog::pick(QWidget* parent, const std::optional<DateRange>& initial,
+                                                     const QDate& first, const QDate& last, const QString& title) {
+    DateRangePickerDialog dialog(initial, first, last, title, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const DateRange range = dialog.range();
+    if (!range.start.isValid() || !range.end.isValid()) return std::nullopt;
+    return range;
+}

@@ -1,0 +1,52 @@
+#include "ui/widgets/empty_state.h"
+
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/material_icon.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+EmptyState::EmptyState(const QString& iconName, const QString& title, const QString& message, QWidget* parent)
+    : QWidget(parent), m_iconName(iconName) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setSpacing(0);
+    layout->addStretch();
+    m_icon = new QLabel(this);
+    m_icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_icon);
+    layout->addSpacing(16);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("emptyStateTitle"));
+    m_title->setProperty("textStyle", "titleMedium");
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    layout->addWidget(m_title);
+    layout->addSpacing(8);
+    m_message = new QLabel(message, this);
+    m_message->setObjectName(QStringLiteral("emptyStateMessage"));
+    m_message->setProperty("textStyle", "bodyMedium");
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    layout->addWidget(m_message);
+    layout->addStretch();
+    paintIcon();
+}
+
+QString EmptyState::title() const { return m_title->text(); }
+QString EmptyState::message() const { return m_message->text(); }
+
+void EmptyState::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) paintIcon();
+    QWidget::changeEvent(event);
+}
+
+void EmptyState::paintIcon() {
+    // Muted on-surface colour for all three parts, taken from the current scheme.
+    const QColor muted = AppTheme::mutedColor(AppTheme::current());
+    m_icon->setPixmap(MaterialIcon::pixmap(m_iconName, muted, 56, devicePixelRatioF()));
+    const QString style = QStringLiteral("color: %1;").arg(muted.name());
+    m_title->setStyleSheet(style);
+    m_message->setStyleSheet(style);
+}

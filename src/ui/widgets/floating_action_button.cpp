@@ -1,0 +1,38 @@
+#include "ui/widgets/floating_action_button.h"
+
+#include "ui/widgets/material_icon.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+
+namespace {
+constexpr int margin = 16;
+}
+
+FloatingActionButton::FloatingActionButton(const QString& iconName, const QString& label, QWidget* parent)
+    : QPushButton(label, parent) {
+    setProperty("role", "fab");
+    setIcon(MaterialIcon::icon(iconName, QPalette::ButtonText));
+    setIconSize(QSize(24, 24));
+    setCursor(Qt::PointingHandCursor);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    setGraphicsEffect(shadow);
+    parent->installEventFilter(this);
+    place();
+    raise();
+}
+
+bool FloatingActionButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        place();
+    return QPushButton::eventFilter(watched, event);
+}
+
+void FloatingActionButton::place() {
+    const QSize size = sizeHint();
+    const QWidget* p = parentWidget();
+    setGeometry(p->width() - size.width() - margin, p->height() - size.height() - margin, size.width(), size.height());
+}

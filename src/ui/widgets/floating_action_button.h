@@ -1,0 +1,16 @@
+#pragma once
+// The extended floating action button: icon and label on the primary
+// container colour, kept at the bottom-right corner of its parent.
+#include <QPushButton>
+
+class FloatingActionButton : public QPushButton {
+    Q_OBJECT
+public:
+    FloatingActionButton(const QString& iconName, const QString& label, QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+};
