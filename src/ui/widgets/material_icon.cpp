@@ -14,15 +14,15 @@ static void initMaterialIconResources() { Q_INIT_RESOURCE(material_icons); }
 
 namespace {
 
-struct IconFont {
+struct LoadedIconFont {
     QString family;
     QHash<QString, char32_t> codepoints;
 };
 
-const IconFont& iconFont() {
-    static const IconFont loaded = [] {
+const LoadedIconFont& iconFont() {
+    static const LoadedIconFont loaded = [] {
         initMaterialIconResources();
-        IconFont f;
+        LoadedIconFont f;
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         f.family = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
