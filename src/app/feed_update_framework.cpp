@@ -55,24 +55,26 @@ QFuture<void> FeedUpdateFramework::checkNow(CheckMode mode) {
         try {
             if (reply->error() != QNetworkReply::NoError)
                 throw AppError(QStringLiteral("The update feed could not be reached: %1").arg(reply->errorString()));
-            const std::optional<QVersionNumber> newest = UpdateFeed::newestVersion(reply->readAll());
-            if (mode == CheckMode::interactive) {
-                if (newest && *newest > m_runningVersion) {
-                    m_notifier(QStringLiteral("Update available"),
-                               QStringLiteral("Cobalune %1 is available. You are using version %2.")
-                                   .arg(newest->toString(), m_runningVersion.toString()));
-                } else {
-                    m_notifier(QStringLiteral("No update"),
-                               QStringLiteral("You are using the newest version of Cobalune (%1).")
-                                   .arg(m_runningVersion.toString()));
-                }
-            }
+            readFeed(reply->readAll(), mode);
         } catch (...) {
             promise->setException(std::current_exception());
         }
         promise->finish();
     });
     return future;
+}
+
+void FeedUpdateFramework::readFeed(const QByteArray& feed, CheckMode mode) {
+    const std::optional<QVersionNumber> newest = UpdateFeed::newestVersion(feed);
+    if (mode != CheckMode::interactive) return;
+    if (newest && *newest > m_runningVersion) {
+        m_notifier(QStringLiteral("Update available"),
+                   QStringLiteral("Cobalune %1 is available. You are using version %2.")
+                       .arg(newest->toString(), m_runningVersion.toString()));
+    } else {
+        m_notifier(QStringLiteral("No update"), QStringLiteral("You are using the newest version of Cobalune (%1).")
+                                                    .arg(m_runningVersion.toString()));
+    }
 }
 
 void FeedUpdateFramework::showMessageBox(const QString& title, const QString& text) {

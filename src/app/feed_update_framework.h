@@ -26,6 +26,10 @@ public:
     void setScheduledCheckInterval(int seconds) override;
     QFuture<void> checkNow(CheckMode mode) override;
 
+    // Reads a downloaded feed (throws AppError when it cannot) and, in
+    // interactive mode only, tells the user what it found.
+    void readFeed(const QByteArray& feed, CheckMode mode);
+
     static void showMessageBox(const QString& title, const QString& text);
 
 private:
