@@ -9,7 +9,10 @@ namespace {
 
 constexpr size_t chunkSize = 64 * 1024;
 
-QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    return QStringLiteral("%1 KB").arg(bytes / 1024);
+}
 
 QString zipReason(int code) {
     switch (code) {
@@ -43,6 +46,10 @@ void throwUnreadableWorkbook(const QString& reason) {
 }
 
 XlsxPackage::XlsxPackage(const QByteArray& bytes, qint64 partLimit) : m_partLimit(partLimit) {
+    if (bytes.isEmpty()) throwUnreadableWorkbook(QStringLiteral("the file is empty."));
+    // Every workbook package starts with a zip header; libzip would take some
+    // other bytes (an empty buffer, for one) for a new, empty archive.
+    if (!bytes.startsWith(QByteArrayLiteral("PK"))) throwUnreadableWorkbook(zipReason(ZIP_ER_NOZIP));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -79,7 +86,7 @@ std::string XlsxPackage::read(const QString& partName) const {
     const QString name = partPath(partName);
     const auto index = locate(name);
     if (!index) throwUnreadableWorkbook(QStringLiteral("the part %1 is missing.").arg(name));
-    const QString tooLarge = QStringLiteral("the part %1 is larger than %2 MB when unpacked.").arg(name, megabytes(m_partLimit));
+    const QString tooLarge = QStringLiteral("the part %1 is larger than %2 when unpacked.").arg(name, sizeText(m_partLimit));
 
     zip_stat_t stat;
     zip_stat_init(&stat);
