@@ -45,7 +45,7 @@ public:
 
     // Writes bulk_upload_template.xlsx into the documents folder; gives its path,
     // or none when the writer produced no bytes.
-    QFuture<std::optional<QString>> generateBulkUploadTemplate(const QDate& today = QDate::currentDate());
+    static QFuture<std::optional<QString>> generateBulkUploadTemplate(const QDate& today = QDate::currentDate());
     // The same workbook written to the given path (replaced whole, or not at all).
     static std::optional<QString> writeBulkUploadTemplate(const QString& path, const QDate& today);
 
