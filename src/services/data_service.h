@@ -6,6 +6,7 @@
 #include "models/organization_model.h"
 #include "models/result.h"
 #include "services/local_store.h"
+#include "services/scheduling_rules.h"
 
 #include <QDate>
 #include <QFuture>
@@ -100,6 +101,13 @@ public:
     // Team leader assignments with from <= date < to (start of day).
     QFuture<QList<TeamLeaderAssignment>> fetchAssignmentsForDateRange(const QDate& from, const QDate& to);
 
+    // Rule settings: seeded on first use and completed with the rules the store
+    // lacks (at the bottom of the order), sorted by level. A document of the
+    // wrong kind fails the whole read with a message naming it.
+    QFuture<QList<PriorityConfig>> fetchPriorityConfigs();
+    // Stores the list as the new order: the element at position i gets level i.
+    QFuture<void> saveRuleOrder(const QList<PriorityConfig>& configs);
+
     // Organisation profile.
     QFuture<OrganizationModel> fetchOrganization();
     std::unique_ptr<Subscription> getOrganizationStream(QObject* context,
@@ -122,6 +130,8 @@ public:
     static QString newId();
 
 private:
+    QFuture<void> _seedRuleCatalog();
+
     std::shared_ptr<LocalStore> m_store;
     QString m_dataDir;
 };

@@ -1,0 +1,103 @@
+#pragma once
+// The rules engine: the rota calendar, the verdict on one placement, conflicts
+// and weekly hours, and candidate scores. Pure functions over records: nothing
+// here reads the store or the clock, and no argument is ever changed.
+#include "models/models.h"
+#include "services/assignment_map.h"
+#include "services/rota_slots.h"
+#include "services/scheduling_rules.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+enum class ValidationSeverity { ok, warning, block };
+QString validationSeverityName(ValidationSeverity severity);
+
+struct ValidationResult {
+    bool isValid = true;
+    QString message;
+    ValidationSeverity severity = ValidationSeverity::ok;
+
+    static ValidationResult clean() { return {}; }
+    bool operator==(const ValidationResult&) const = default;
+};
+
+// One finding about a staff member (conflicts) or a client (auto scheduler).
+struct SchedulerWarning {
+    QString subject;
+    QString message;
+    QString slotId;
+    bool operator==(const SchedulerWarning&) const = default;
+};
+
+struct ScoreComponent {
+    QString label;
+    qint64 points = 0;
+    bool operator==(const ScoreComponent&) const = default;
+};
+
+struct CandidateScore {
+    qint64 total = 0;
+    QList<ScoreComponent> components;
+
+    // "label +points · label -points", or "No scoring factors applied".
+    QString summary() const;
+    bool operator==(const CandidateScore&) const = default;
+};
+
+// The named arguments of validateAssignment.
+struct ValidationInputs {
+    QList<TrainingModel> allTraining;
+    QList<ComplianceRecordModel> complianceRecords;
+    QList<PriorityConfig> priorityConfigs;
+    QList<TeamLeaderAssignment> teamLeaders;
+};
+
+using DateRange = std::pair<QDate, QDate>;
+
+class RotaRulesEngine {
+public:
+    static const QMap<QString, int>& _dayOffsets();
+
+    // Every calendar day of the range, or of the week from weekStart when none is given.
+    static QList<QDate> getVisibleDates(const std::optional<DateRange>& range, const QDate& weekStart);
+    // (start, end) in minutes after the anchor day's midnight; none for a
+    // pattern whose times cannot be read (see rota::readShiftClock).
+    static std::optional<rota::ShiftWindow> _windowMinutes(const QDate& anchor, const QDate& day,
+                                                           const ShiftPattern& pattern);
+
+    // May this staff member take this slot, given the rest of the rota? The
+    // client is nullptr when the caller has none for the slot.
+    static ValidationResult validateAssignment(const EmployeeModel& staff, const AssignmentMap& assignments,
+                                               const QList<ShiftPattern>& patterns, const ServiceUserModel* client,
+                                               const QString& slotId, const QDate& weekStart,
+                                               const ValidationInputs& inputs = {});
+
+    // Role terms ("senior carer", "nurse", "carer") a requirement mentions, in that order.
+    static QStringList rolesMentionedIn(const QString& requirement);
+    static bool isTeamLeaderFor(const EmployeeModel& staff, const ServiceUserModel& client, const QDate& date,
+                                const QString& patternId, const QList<TeamLeaderAssignment>& teamLeaders);
+    static bool _tlMatchesSlot(const TeamLeaderAssignment& assignment, const QString& clientId, const QDate& date,
+                               const QString& patternId);
+
+    // Hours of every slot the staff member holds in the map.
+    static double calculateWeeklyHours(const QString& staffId, const AssignmentMap& assignments,
+                                       const QList<ShiftPattern>& patterns);
+    // Slot findings in map order, then hours findings in staff order.
+    static QList<SchedulerWarning> computeConflicts(const QList<ServiceUserModel>& clients,
+                                                    const AssignmentMap& assignments,
+                                                    const QList<ShiftPattern>& patterns,
+                                                    const QList<EmployeeModel>& staff, const QDate& weekStart);
+
+    static CandidateScore calculateCandidateScoreDetailed(const QList<TrainingModel>& training,
+                                                          const EmployeeModel& staff, const ServiceUserModel& client,
+                                                          const QList<PriorityConfig>& settings,
+                                                          const QString& patternId, const QDate& date,
+                                                          double projectedHours,
+                                                          const QList<TeamLeaderAssignment>& teamLeaders);
+};
