@@ -60,6 +60,14 @@ struct ValidationInputs {
 
 using DateRange = std::pair<QDate, QDate>;
 
+// One row of the candidate picker.
+struct CandidateRow {
+    const EmployeeModel* staff = nullptr;
+    ValidationResult verdict;
+    double hours = 0;  // already held in the map
+    CandidateScore score;
+};
+
 class RotaRulesEngine {
 public:
     static const QMap<QString, int>& _dayOffsets();
@@ -93,6 +101,20 @@ public:
                                                     const AssignmentMap& assignments,
                                                     const QList<ShiftPattern>& patterns,
                                                     const QList<EmployeeModel>& staff, const QDate& weekStart);
+
+    // The verdict of every occupied slot, in map order, each judged with the
+    // client named by the slot (or none), as the rota screen colours them.
+    static QList<std::pair<QString, ValidationResult>> validateOccupiedSlots(
+        const QList<ServiceUserModel>& clients, const AssignmentMap& assignments,
+        const QList<ShiftPattern>& patterns, const QDate& weekStart, const ValidationInputs& inputs = {});
+    // For every staff member in order: the verdict of placing them in the slot,
+    // their hours in the map, and their score with those hours plus the slot's
+    // length. The score's day is the slot's date, or the week start when the
+    // slot names none; a missing client is scored as the stand-by client.
+    static QList<CandidateRow> candidatesForSlot(const QString& slotId, const ServiceUserModel* client,
+                                                 const QList<EmployeeModel>& staff, const AssignmentMap& assignments,
+                                                 const QList<ShiftPattern>& patterns, const QDate& weekStart,
+                                                 const ValidationInputs& inputs = {});
 
     static CandidateScore calculateCandidateScoreDetailed(const QList<TrainingModel>& training,
                                                           const EmployeeModel& staff, const ServiceUserModel& client,
