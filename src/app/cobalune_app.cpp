@@ -2,12 +2,14 @@
 
 #include "services/theme_service.h"
 #include "ui/layout/main_layout.h"
+#include "ui/theme/app_icon.h"
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
 
 CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(title);
+    setWindowIcon(AppIcon::windowIcon());
     resize(1280, 800);
     m_gate = new SplashGate(std::move(boot), [] { return new MainLayout; });
     setCentralWidget(m_gate);

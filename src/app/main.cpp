@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppPaths::setApplicationIdentity();
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.penderak.Cobalune"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     const QString dataDir = AppPaths::dataDirectory();

@@ -1,9 +1,10 @@
 #include "app/startup_failed.h"
 
+#include "ui/widgets/material_icon.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QSettings>
-#include "ui/layout/icon_font.h"
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +34,8 @@ StartupFailed::StartupFailed(const QString& error, QWidget* parent) : QWidget(pa
 
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("startupFailedIcon"));
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("error_outline"), 44, QColor(0xFF, 0x52, 0x52), devicePixelRatioF()));
+    icon->setPixmap(
+        MaterialIcon::pixmap(QStringLiteral("error_outline"), QColor(0xFF, 0x52, 0x52), 44, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     column->addSpacing(16);

@@ -5,6 +5,7 @@
 #include "ui/layout/main_layout.h"
 #include "ui/layout/organization_header.h"
 #include "ui/layout/sidebar_item.h"
+#include "ui/widgets/material_icon.h"
 #include "ui_test_support.h"
 
 #include <QImage>
@@ -115,15 +116,19 @@ TEST_F(MainLayoutTest, StartsOnTheDashboardWithItsItemHighlighted) {
     EXPECT_EQ(layout->findChild<QWidget*>(QStringLiteral("sidebar"))->width(), MainLayout::sidebarWidth);
 }
 
-TEST_F(MainLayoutTest, EveryScreenHasOneItemWithItsLabel) {
+TEST_F(MainLayoutTest, EveryScreenHasOneItemWithItsLabelAndAnIconTheFontHas) {
     const QStringList expected = {"Dashboard",  "Rota",     "Custom Rota", "Availability",    "Staff",
                                   "Clients",    "Team Leaders", "Groups",  "Holidays",        "Contracts",
                                   "Training",   "Compliance", "Important Dates", "Services", "Bulk Data",
                                   "Priorities", "Org Profile"};
     QStringList shown;
-    for (const SidebarItem* item : layout->findChild<QWidget*>(QStringLiteral("navigation"))->findChildren<SidebarItem*>())
+    for (const SidebarItem* item :
+         layout->findChild<QWidget*>(QStringLiteral("navigation"))->findChildren<SidebarItem*>()) {
         shown << item->text();
+        EXPECT_FALSE(MaterialIcon::glyph(item->iconName()).isEmpty()) << item->iconName().toStdString();
+    }
     EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(MaterialIcon::glyph(layout->themeSwitch()->iconName()).isEmpty());
 }
 
 TEST_F(MainLayoutTest, TappingAnItemBuildsItsScreenAfreshAndMovesTheHighlight) {

@@ -1,7 +1,7 @@
 #include "ui/layout/organization_header.h"
 
 #include "services/data_service.h"
-#include "ui/layout/icon_font.h"
+#include "ui/widgets/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -88,7 +88,7 @@ void OrganizationAvatar::paintEvent(QPaintEvent*) {
         painter.setClipPath(circle);
         painter.drawImage(target, m_logo);
     } else if (m_content == Content::businessIcon) {
-        IconFont::paint(painter, QStringLiteral("business"), QRect(12, 12, 24, 24), primary);
+        MaterialIcon::icon(QStringLiteral("business"), primary).paint(&painter, QRect(12, 12, 24, 24));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "ui/layout/sidebar_item.h"
 
-#include "ui/layout/icon_font.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -75,7 +75,7 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     }
 
     const QRect iconRect(padding, (height() - iconSide) / 2, iconSide, iconSide);
-    IconFont::paint(painter, m_iconName, iconRect, iconColor);
+    MaterialIcon::icon(m_iconName, iconColor).paint(&painter, iconRect);
 
     painter.setFont(labelFont);
     painter.setPen(labelColor);
