@@ -1,6 +1,9 @@
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -47,5 +50,23 @@ TEST(AppTheme, ApplyingAModeTakesEffectAtOnceOnOpenWindows) {
         const QImage shot = button->grab().toImage();
         EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3).rgb(), s.primary) << m.name;
     }
+    applyTheme(app, ThemeMode::light);
+}
+
+TEST(AppTheme, OpenWindowsCrossFadeFromTheirOldLook) {
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    applyTheme(app, ThemeMode::light);
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    applyTheme(app, ThemeMode::dark);
+    // A picture of the light window lies on top and fades away.
+    QPointer<QLabel> overlay;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect())) overlay = label;
+    ASSERT_FALSE(overlay.isNull());
+    EXPECT_EQ(overlay->geometry(), window.rect());
+    EXPECT_EQ(overlay->pixmap().toImage().pixelColor(150, 100).rgb(), AppTheme::scheme(ThemeMode::light).surface);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay.isNull(); }, 5000));
     applyTheme(app, ThemeMode::light);
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/message_bar.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/floating_action_button.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -73,4 +74,33 @@ TEST_F(MessageBarTest, ErrorWordingAndFollowsWindowResize) {
     m_window.resize(400, 300);
     EXPECT_EQ(bar->geometry().bottom(), 300 - 16 - 1);
     EXPECT_EQ(bar->width(), 400 - 32);
+}
+
+TEST_F(MessageBarTest, FloatingActionButtonStepsAsideWhileTheBarShows) {
+    auto* fab = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("Add staff"), m_child);
+    m_child->setGeometry(m_window.rect());
+    const QRect resting = fab->geometry();
+    EXPECT_EQ(resting.bottom(), m_window.height() - 16 - 1);
+    EXPECT_EQ(resting.right(), m_window.width() - 16 - 1);
+
+    MessageBar* bar = MessageBar::show(m_child, QStringLiteral("Saved"), MessageKind::success, 60000);
+    EXPECT_LT(fab->geometry().bottom(), bar->geometry().top());
+    bar->dismiss();
+    EXPECT_EQ(fab->geometry(), resting);
+}
+
+TEST_F(MessageBarTest, NeutralBarFollowsAThemeChangeWhileShowing) {
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    applyTheme(app, ThemeMode::light);
+    MessageBar* bar = MessageBar::show(m_child, QStringLiteral("Draft copied from last week"));
+    applyTheme(app, ThemeMode::dark);
+    const ColorScheme& dark = AppTheme::scheme(ThemeMode::dark);
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 6, shot.height() / 2).rgb(), dark.inverseSurface);
+    // The text is drawn in the dark scheme's colour for text on the inverse surface.
+    int textPixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() / 2; ++x) textPixels += shot.pixel(x, y) == dark.inverseOnSurface;
+    EXPECT_GT(textPixels, 10);
+    applyTheme(app, ThemeMode::light);
 }

@@ -114,20 +114,20 @@ QScrollBar::handle { background: %{outlineVariant}; border-radius: 4px; min-heig
 QScrollBar::handle:hover { background: %{outline}; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-QPushButton { background: transparent; color: %{primary}; border: 1px solid %{outline}; border-radius: 18px; padding: 8px 20px; font-weight: 600; }
+QPushButton { background: transparent; color: %{primary}; border: 1px solid %{outline}; border-radius: 18px; min-height: 20px; padding: 7px 20px; font-weight: 600; }
 QPushButton:hover { background: %{hover}; }
 QPushButton:pressed { background: %{pressed}; }
 QPushButton:disabled { color: %{disabled}; border-color: %{disabledBorder}; }
-QPushButton[role="filledButton"] { background: %{primary}; color: %{onPrimary}; border: none; padding: 9px 21px; }
+QPushButton[role="filledButton"] { background: %{primary}; color: %{onPrimary}; border: none; padding: 8px 21px; }
 QPushButton[role="filledButton"]:hover { background: %{primaryHover}; }
 QPushButton[role="filledButton"]:disabled { background: %{disabledFill}; color: %{disabled}; }
-QPushButton[role="textButton"] { border: none; padding: 9px 12px; }
-QPushButton[role="dangerButton"] { background: %{error}; color: %{onError}; border: none; padding: 9px 21px; }
-QPushButton[role="chip"] { background: transparent; color: %{onSurfaceVariant}; border: 1px solid %{outline}; border-radius: 8px; padding: 5px 12px; font-weight: 500; }
+QPushButton[role="textButton"] { border: none; padding: 8px 12px; }
+QPushButton[role="dangerButton"] { background: %{error}; color: %{onError}; border: none; padding: 8px 21px; }
+QPushButton[role="chip"] { background: transparent; color: %{onSurfaceVariant}; border: 1px solid %{outline}; border-radius: 8px; min-height: 18px; padding: 4px 12px; font-weight: 500; }
 QPushButton[role="chip"]:checked { background: %{secondaryContainer}; color: %{onSecondaryContainer}; border-color: %{secondaryContainer}; }
 QPushButton[role="chip"]:hover { background: %{hover}; }
 QPushButton[role="chip"]:checked:hover { background: %{secondaryContainerHover}; }
-QPushButton[role="fab"] { background: %{primaryContainer}; color: %{onPrimaryContainer}; border: none; border-radius: 16px; padding: 16px 20px; font-weight: 600; }
+QPushButton[role="fab"] { background: %{primaryContainer}; color: %{onPrimaryContainer}; border: none; border-radius: 16px; min-height: 24px; padding: 16px 20px; font-weight: 600; }
 QPushButton[role="fab"]:hover { background: %{primaryContainerHover}; }
 QToolButton { background: transparent; border: none; border-radius: 18px; padding: 6px; color: %{onSurfaceVariant}; }
 QToolButton:hover { background: %{hover}; }
@@ -145,6 +145,9 @@ QTabBar::tab { background: transparent; color: %{onSurfaceVariant}; padding: 10p
 QTabBar::tab:selected { color: %{primary}; border-bottom: 3px solid %{primary}; }
 QHeaderView::section { background: %{surfaceContainer}; color: %{onSurfaceVariant}; border: none; border-bottom: 1px solid %{outlineVariant}; padding: 6px 8px; font-weight: 600; }
 QTableView, QListView, QTreeView { background: %{surfaceContainerLowest}; alternate-background-color: %{surfaceContainerLow}; gridline-color: %{outlineVariant}; border: 1px solid %{outlineVariant}; border-radius: 8px; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: %{surfaceContainerHigh}; }
+QCalendarWidget QToolButton { color: %{onSurface}; font-weight: 600; font-size: 14px; }
+QCalendarWidget QAbstractItemView { border: none; border-radius: 0; selection-background-color: %{primary}; selection-color: %{onPrimary}; }
 QProgressBar { background: %{surfaceContainerHighest}; border: none; border-radius: 2px; max-height: 4px; }
 QProgressBar::chunk { background: %{primary}; border-radius: 2px; }
 )");
@@ -195,8 +198,8 @@ void applyTheme(QApplication& app, ThemeMode mode) {
     if (!app.style() || app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !(window->windowFlags() & Qt::Popup) && window->windowType() != Qt::ToolTip)
-            crossFade(window);
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && type != Qt::Popup && type != Qt::ToolTip) crossFade(window);
     }
     app.setPalette(AppTheme::palette(s));
     app.setStyleSheet(AppTheme::styleSheet(s));

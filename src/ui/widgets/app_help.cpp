@@ -2,7 +2,6 @@
 
 #include "ui/widgets/material_icon.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -69,18 +68,20 @@ HelpDialog::HelpDialog(const HelpTopic& topic, QWidget* parent) : QDialog(parent
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The text sits on the dialog's own surface.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumWidth(520 + 12);
     scroll->setMaximumHeight(520);
     scroll->setMinimumHeight(qMin(content->sizeHint().height(), 360));
     layout->addWidget(scroll, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* gotIt = buttons->addButton(QStringLiteral("Got it"), QDialogButtonBox::AcceptRole);
+    auto* gotIt = new QPushButton(QStringLiteral("Got it"), this);
     gotIt->setProperty("role", "textButton");
     gotIt->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    connect(gotIt, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(gotIt, 0, Qt::AlignRight);
 }
 
 HelpButton::HelpButton(HelpTopic topic, QWidget* parent) : QToolButton(parent), m_topic(std::move(topic)) {

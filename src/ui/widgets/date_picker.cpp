@@ -1,15 +1,17 @@
 #include "ui/widgets/date_picker.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/material_icon.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +33,19 @@ QCalendarWidget* makeCalendar(const QDate& first, const QDate& last, QWidget* pa
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setDateRange(first, last);
     calendar->setMinimumSize(320, 260);
+    // Weekends read like any other day; month arrows are the icon font's chevrons.
+    calendar->setWeekdayTextFormat(Qt::Saturday, QTextCharFormat());
+    calendar->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
+    const struct {
+        const char* objectName;
+        const char* icon;
+    } arrows[] = {{"qt_calendar_prevmonth", "chevron_left"}, {"qt_calendar_nextmonth", "chevron_right"}};
+    for (const auto& arrow : arrows) {
+        if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(arrow.objectName))) {
+            button->setIcon(MaterialIcon::icon(QLatin1String(arrow.icon), QPalette::WindowText));
+            button->setIconSize(QSize(24, 24));
+        }
+    }
     return calendar;
 }
 
@@ -40,15 +55,21 @@ QLabel* makeHeading(QWidget* parent) {
     return heading;
 }
 
-QDialogButtonBox* makeButtons(QDialog* dialog, QPushButton** save) {
-    auto* buttons = new QDialogButtonBox(dialog);
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+// "Cancel" then "OK" at the right, as text buttons.
+QHBoxLayout* makeButtons(QDialog* dialog, QPushButton** save) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setProperty("role", "textButton");
-    *save = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    cancel->setAutoDefault(false);
+    *save = new QPushButton(QStringLiteral("OK"), dialog);
     (*save)->setProperty("role", "textButton");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
+    (*save)->setAutoDefault(false);
+    row->addWidget(cancel);
+    row->addWidget(*save);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(*save, &QPushButton::clicked, dialog, &QDialog::accept);
+    return row;
 }
 
 }  // namespace
@@ -68,7 +89,7 @@ DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, con
     m_calendar->setSelectedDate(clampDate(initial, first, last));
     layout->addWidget(m_calendar);
     QPushButton* ok = nullptr;
-    layout->addWidget(makeButtons(this, &ok));
+    layout->addLayout(makeButtons(this, &ok));
     auto showSelection = [this] { m_heading->setText(longDate(m_calendar->selectedDate())); };
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, showSelection);
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
@@ -104,6 +125,7 @@ DateRangePickerDialog::DateRangePickerDialog(const std::optional<DateRange>& ini
         edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
         edit->setDateRange(first, last);
         edit->setCalendarPopup(false);
+        edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
         return edit;
     };
     m_startEdit = makeEdit();
@@ -114,7 +136,7 @@ DateRangePickerDialog::DateRangePickerDialog(const std::optional<DateRange>& ini
 
     m_calendar = makeCalendar(first, last, this);
     layout->addWidget(m_calendar);
-    layout->addWidget(makeButtons(this, &m_save));
+    layout->addLayout(makeButtons(this, &m_save));
 
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangePickerDialog::chooseDate);
     connect(m_startEdit, &QDateEdit::dateChanged, this, [this](const QDate& d) {

@@ -1,6 +1,7 @@
 #include "ui/widgets/floating_action_button.h"
 
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/message_bar.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -21,18 +22,23 @@ FloatingActionButton::FloatingActionButton(const QString& iconName, const QStrin
     shadow->setColor(QColor(0, 0, 0, 70));
     setGraphicsEffect(shadow);
     parent->installEventFilter(this);
-    place();
+    reposition();
     raise();
 }
 
 bool FloatingActionButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
-        place();
+        reposition();
     return QPushButton::eventFilter(watched, event);
 }
 
-void FloatingActionButton::place() {
+void FloatingActionButton::reposition() {
     const QSize size = sizeHint();
     const QWidget* p = parentWidget();
-    setGeometry(p->width() - size.width() - margin, p->height() - size.height() - margin, size.width(), size.height());
+    QRect box(p->width() - size.width() - margin, p->height() - size.height() - margin, size.width(), size.height());
+    if (const MessageBar* bar = MessageBar::current(this); bar && bar->isVisible()) {
+        const QRect barBox(p->mapFrom(window(), bar->geometry().topLeft()), bar->size());
+        if (box.intersects(barBox)) box.moveBottom(barBox.top() - margin / 2);
+    }
+    setGeometry(box);
 }

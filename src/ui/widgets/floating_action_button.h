@@ -1,16 +1,15 @@
 #pragma once
 // The extended floating action button: icon and label on the primary
-// container colour, kept at the bottom-right corner of its parent.
+// container colour, kept at the bottom-right corner of its parent and lifted
+// above a message bar while one shows.
 #include <QPushButton>
 
 class FloatingActionButton : public QPushButton {
     Q_OBJECT
 public:
     FloatingActionButton(const QString& iconName, const QString& label, QWidget* parent);
+    void reposition();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void place();
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/message_bar.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/floating_action_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ MessageBar* MessageBar::show(QWidget* anyWidget, const QString& text, MessageKin
     bar->m_timer->start(qMax(1, durationMs));
     bar->QWidget::show();
     bar->raise();
+    bar->moveFloatingButtons();
     return bar;
 }
 
@@ -50,26 +52,15 @@ MessageBar::MessageBar(QWidget* window, const QString& text, MessageKind kind, s
     : QWidget(window), m_kind(kind), m_timer(new QTimer(this)) {
     setAttribute(Qt::WA_StyledBackground, false);
     setAccessibleName(text);
-    const QColor foreground =
-        kind == MessageKind::normal ? QColor::fromRgb(AppTheme::current().inverseOnSurface) : QColor(Qt::white);
-
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 6, 8, 6);
     layout->setSpacing(8);
     m_label = new QLabel(text, this);
     m_label->setWordWrap(true);
     m_label->setMinimumHeight(36);
-    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(foreground.name()));
     layout->addWidget(m_label, 1);
     if (action) {
         m_actionButton = new QPushButton(action->label, this);
-        // On the coloured bars the action is white; on the neutral one, inverse primary.
-        const QColor actionColor = kind == MessageKind::normal ? QColor::fromRgb(AppTheme::current().inversePrimary)
-                                                               : QColor(Qt::white);
-        m_actionButton->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-weight: 600; "
-                           "padding: 8px 12px; } QPushButton:hover { background: rgba(255, 255, 255, 30); }")
-                .arg(actionColor.name()));
         m_actionButton->setCursor(Qt::PointingHandCursor);
         auto onPressed = std::move(action->onPressed);
         connect(m_actionButton, &QPushButton::clicked, this, [this, onPressed] {
@@ -81,7 +72,29 @@ MessageBar::MessageBar(QWidget* window, const QString& text, MessageKind kind, s
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &MessageBar::dismiss);
     window->installEventFilter(this);
+    applyColours();
     place();
+}
+
+void MessageBar::applyColours() {
+    // The neutral bar follows the theme; the coloured ones carry white text.
+    const ColorScheme& s = AppTheme::current();
+    const bool neutral = m_kind == MessageKind::normal;
+    const QColor foreground = neutral ? QColor::fromRgb(s.inverseOnSurface) : QColor(Qt::white);
+    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(foreground.name()));
+    if (m_actionButton) {
+        const QColor actionColor = neutral ? QColor::fromRgb(s.inversePrimary) : QColor(Qt::white);
+        m_actionButton->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-weight: 600; "
+                           "padding: 8px 12px; } QPushButton:hover { background: rgba(255, 255, 255, 30); }")
+                .arg(actionColor.name()));
+    }
+    update();
+}
+
+void MessageBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) applyColours();
+    QWidget::changeEvent(event);
 }
 
 QString MessageBar::text() const { return m_label->text(); }
@@ -91,7 +104,13 @@ void MessageBar::dismiss() {
     if (QWidget* window = parentWidget(); window && current(window) == this)
         window->setProperty(barProperty, QVariant());
     hide();
+    moveFloatingButtons();
     deleteLater();
+}
+
+void MessageBar::moveFloatingButtons() {
+    if (QWidget* window = parentWidget())
+        for (auto* fab : window->findChildren<FloatingActionButton*>()) fab->reposition();
 }
 
 void MessageBar::place() {
@@ -102,7 +121,10 @@ void MessageBar::place() {
 }
 
 bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        place();
+        moveFloatingButtons();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -42,10 +42,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     MessageBar(QWidget* window, const QString& text, MessageKind kind, std::optional<MessageAction> action);
     void place();
+    void applyColours();
+    // Floating action buttons of the window step aside while the bar shows.
+    void moveFloatingButtons();
 
     MessageKind m_kind;
     QLabel* m_label;
