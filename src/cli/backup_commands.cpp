@@ -39,13 +39,12 @@ Json runExport(cli::CommandContext& context) {
 
 Json runInspect(cli::CommandContext& context) {
     const QString file = fileArgument(context);
-    return infoJson(cli::await(backupService(context).inspect(cli::await(BackupService::readFile(file)))));
+    return infoJson(cli::await(backupService(context).inspectFile(file)));
 }
 
 Json runRestore(cli::CommandContext& context) {
     const QString file = fileArgument(context);
-    QByteArray text = cli::await(BackupService::readFile(file));
-    return infoJson(cli::await(backupService(context).restore(std::move(text))));
+    return infoJson(cli::await(backupService(context).restoreFile(file)));
 }
 
 Json runAuto(cli::CommandContext& context) {

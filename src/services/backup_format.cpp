@@ -2,6 +2,12 @@
 
 #include "models/models.h"
 
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
 namespace BackupFormat {
 
 namespace {
@@ -18,32 +24,6 @@ QString valueAsText(const Json* value) {
     return fromStd(value->dump());
 }
 
-const Json* member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-// Whether objects and arrays nest no deeper than maxDepth. A scan of the
-// bytes outside strings, so no input can make it recurse.
-bool nestingWithinLimit(const char* begin, const char* end) {
-    int depth = 0;
-    bool inString = false;
-    for (const char* p = begin; p < end; ++p) {
-        const char c = *p;
-        if (inString) {
-            if (c == '\\') ++p;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 bool isWholeNumberAtMostCurrent(const Json* value) {
     if (!value) return false;
     if (value->is_number_unsigned()) return value->get<std::uint64_t>() <= std::uint64_t(version);
@@ -52,10 +32,13 @@ bool isWholeNumberAtMostCurrent(const Json* value) {
 }
 
 void appendIndented(std::string& out, const std::string& text, const std::string& indent) {
-    for (const char c : text) {
-        out += c;
-        if (c == '\n') out += indent;
+    size_t from = 0;
+    for (size_t newline = text.find('\n'); newline != std::string::npos; newline = text.find('\n', from)) {
+        out.append(text, from, newline + 1 - from);
+        out += indent;
+        from = newline + 1;
     }
+    out.append(text, from, std::string::npos);
 }
 
 void writeAll(QIODevice& out, const std::string& text) {
@@ -65,96 +48,109 @@ void writeAll(QIODevice& out, const std::string& text) {
 
 }  // namespace
 
-Json parseChecked(const QByteArray& text) {
-    const char* begin = text.constData();
-    const char* end = begin + text.size();
-    if (text.startsWith("\xEF\xBB\xBF")) begin += 3;
-    if (!nestingWithinLimit(begin, end)) refuseUnreadable();
+namespace {
 
-    Json backup = Json::parse(begin, end, nullptr, false);
-    if (backup.is_discarded() || !backup.is_object()) refuseUnreadable();
-
-    const Json* format = member(backup, "format");
+// The checks of inspect after the first, in order.
+void check(const BackupReader& backup) {
+    const auto& format = backup.format;
     if (!format || !format->is_string() || fromStd(format->get<std::string>()) != marker)
         throw BackupFormatException(QStringLiteral("That file isn't a Cobalune backup."));
 
-    const Json* formatVersion = member(backup, "formatVersion");
+    const Json* formatVersion = backup.formatVersion ? &*backup.formatVersion : nullptr;
     if (!isWholeNumberAtMostCurrent(formatVersion))
         throw BackupFormatException(QStringLiteral("That backup was made by a newer version of the app (format %1). "
                                                    "Update the app, then restore it.")
                                         .arg(valueAsText(formatVersion)));
 
-    const Json* collections = member(backup, "collections");
-    if (!collections || !collections->is_object())
+    if (backup.collectionsKind != BackupReader::CollectionsKind::object)
         throw BackupFormatException(QStringLiteral("That backup is missing its data and cannot be restored."));
-    for (const auto& [name, docs] : collections->items()) {
-        if (!docs.is_object())
-            throw BackupFormatException(QStringLiteral("That backup's '%1' section is malformed.").arg(fromStd(name)));
+    for (const auto& collection : backup.collections) {
+        if (!collection.isObject)
+            throw BackupFormatException(QStringLiteral("That backup's '%1' section is malformed.").arg(collection.name));
     }
+}
+
+[[noreturn]] void failToRead(const QString& path, const QString& reason) {
+    throw AppError(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+}  // namespace
+
+BackupReader readChecked(const QByteArray& text, BackupReader::Mode mode) {
+    const char* begin = text.constData();
+    const char* end = begin + text.size();
+    if (text.startsWith("\xEF\xBB\xBF")) begin += 3;
+
+    BackupReader backup(mode);
+    if (!backup.parse(begin, end)) refuseUnreadable();
+    check(backup);
     return backup;
 }
 
-BackupInfo infoOf(const Json& backup) {
+BackupReader readCheckedFile(const QString& path, BackupReader::Mode mode) {
+    // The parser skips a leading byte-order mark by itself.
+    std::ifstream stream(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!stream) failToRead(path, QString::fromLocal8Bit(std::strerror(errno)));
+    BackupReader backup(mode);
+    const bool parsed = backup.parse(stream);
+    if (stream.bad()) failToRead(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!parsed) refuseUnreadable();
+    check(backup);
+    return backup;
+}
+
+BackupInfo infoOf(const BackupReader& backup) {
     BackupInfo info;
     OptionalDate createdAt;
-    if (const Json* value = member(backup, "createdAt")) {
+    if (backup.createdAt) {
         try {
-            createdAt = dateFromJson(*value);
+            createdAt = dateFromJson(*backup.createdAt);
         } catch (const AppError&) {
             createdAt.reset();
         }
     }
     info.createdAt = createdAt.value_or(QDateTime(QDate(1970, 1, 1), QTime(0, 0)));
 
-    const Json* appVersion = member(backup, "appVersion");
-    info.appVersion = !appVersion || appVersion->is_null() ? QStringLiteral("unknown") : valueAsText(appVersion);
+    const auto& appVersion = backup.appVersion;
+    info.appVersion = !appVersion || appVersion->is_null() ? QStringLiteral("unknown") : valueAsText(&*appVersion);
 
-    for (const auto& [name, docs] : backup.at("collections").items()) {
-        info.collectionCounts.append({fromStd(name), qint64(docs.size())});
-        info.documentCount += qint64(docs.size());
+    for (const auto& collection : backup.collections) {
+        info.collectionCounts.append({collection.name, collection.count});
+        info.documentCount += collection.count;
     }
     return info;
 }
 
-CollectionBatch takeCollections(Json&& backup) {
+CollectionBatch takeCollections(BackupReader&& backup) {
+    if (backup.notAnObject)
+        throw AppError(QStringLiteral("That backup's document \"%1\" in '%2' is not a record, so nothing was restored.")
+                           .arg(backup.notAnObject->second, backup.notAnObject->first));
     CollectionBatch batch;
-    auto& collections = backup.at("collections").get_ref<Json::object_t&>();
-    batch.reserve(collections.size());
-    for (auto& [name, docs] : collections) {
-        const QString collection = fromStd(name);
-        DocBatch stored;
-        stored.reserve(docs.size());
-        for (auto& [id, data] : docs.get_ref<Json::object_t&>()) {
-            if (!data.is_object())
-                throw AppError(QStringLiteral("That backup's document \"%1\" in '%2' is not a record, so nothing "
-                                              "was restored.")
-                                   .arg(fromStd(id), collection));
-            stored.push_back({fromStd(id), std::move(data)});
-        }
-        docs = Json();
-        batch.emplace_back(collection, std::move(stored));
-    }
+    batch.reserve(backup.collections.size());
+    for (auto& collection : backup.collections) batch.emplace_back(collection.name, std::move(collection.docs));
+    backup.collections.clear();
     return batch;
 }
 
-std::string collectionMember(const QString& collection, const DocList& docs) {
+void writeCollectionMember(QIODevice& out, const QString& collection, const DocList& docs) {
     static const std::string docIndent(6, ' ');
-    std::string out = "    " + Json(toStd(collection)).dump() + ": {";
+    std::string text = "    " + Json(toStd(collection)).dump() + ": {";
     bool first = true;
     for (const auto& doc : docs) {
-        out += first ? "\n" : ",\n";
+        text += first ? "\n" : ",\n";
         first = false;
-        out += docIndent;
-        out += Json(toStd(doc.id)).dump();
-        out += ": ";
-        appendIndented(out, doc.data.dump(2), docIndent);
+        text += docIndent;
+        text += Json(toStd(doc.id)).dump();
+        text += ": ";
+        appendIndented(text, doc.data.dump(2), docIndent);
+        writeAll(out, text);
+        text.clear();
     }
-    out += docs.isEmpty() ? "}" : "\n    }";
-    return out;
+    writeAll(out, docs.isEmpty() ? "}" : "\n    }");
 }
 
 void write(QIODevice& out, const QString& appVersion, const Json& createdAt, qint64 documentCount,
-           const std::vector<std::string>& members) {
+           QIODevice& collectionsBody) {
     std::string header = "{\n  \"format\": " + Json(toStd(marker)).dump();
     header += ",\n  \"formatVersion\": " + Json(version).dump();
     header += ",\n  \"appVersion\": " + Json(toStd(appVersion)).dump();
@@ -162,11 +158,17 @@ void write(QIODevice& out, const QString& appVersion, const Json& createdAt, qin
     header += ",\n  \"documentCount\": " + Json(documentCount).dump();
     header += ",\n  \"collections\": {";
     writeAll(out, header);
-    for (size_t i = 0; i < members.size(); ++i) {
-        writeAll(out, i == 0 ? "\n" : ",\n");
-        writeAll(out, members[i]);
+    const bool empty = collectionsBody.size() == 0;
+    if (!empty) writeAll(out, "\n");
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = collectionsBody.read(chunk.data(), chunk.size());
+        if (read < 0) throw AppError(QStringLiteral("Could not write the backup: %1").arg(collectionsBody.errorString()));
+        if (read == 0) break;
+        if (out.write(chunk.constData(), read) != read)
+            throw AppError(QStringLiteral("Could not write the backup: %1").arg(out.errorString()));
     }
-    writeAll(out, members.empty() ? "}\n}" : "\n  }\n}");
+    writeAll(out, empty ? "}\n}" : "\n  }\n}");
 }
 
 }  // namespace BackupFormat

@@ -3,6 +3,7 @@
 // functions, run on a pool thread by BackupService.
 #include "models/app_error.h"
 #include "models/json.h"
+#include "services/backup_reader.h"
 #include "services/local_store.h"
 
 #include <QByteArray>
@@ -17,9 +18,6 @@
 namespace BackupFormat {
 inline const QString marker = QStringLiteral("penderak-cobalune-backup");
 inline constexpr int version = 1;
-// Deeper nesting than this is refused before parsing: no backup comes near
-// it, and the parser and serializer must not be driven into the ground.
-inline constexpr int maxDepth = 512;
 }  // namespace BackupFormat
 
 // A backup file that inspect refuses; the message is shown as it is.
@@ -39,23 +37,30 @@ struct BackupInfo {
 
 namespace BackupFormat {
 
-// Parses the text (a leading byte-order mark is skipped) and runs every
-// check of inspect, in order. Throws BackupFormatException for a refused file.
-Json parseChecked(const QByteArray& text);
-// What inspect gives for a document that passed parseChecked.
-BackupInfo infoOf(const Json& backup);
-// Moves the documents out of a checked backup, collection by collection.
-// Throws AppError when a document is not a JSON object.
-CollectionBatch takeCollections(Json&& backup);
+// Reads the text (a leading byte-order mark is skipped) in one pass and runs
+// every check of inspect, in order. Throws BackupFormatException for a
+// refused file. collectDocuments also keeps the documents.
+BackupReader readChecked(const QByteArray& text, BackupReader::Mode mode);
+// The same for a file, read as it is parsed so its text is never held whole.
+// Throws AppError when the file cannot be read.
+BackupReader readCheckedFile(const QString& path, BackupReader::Mode mode);
+// What inspect gives for a file that passed readChecked.
+BackupInfo infoOf(const BackupReader& backup);
+// The documents of a file read with collectDocuments, collection by
+// collection. Throws AppError when a document is not a JSON object.
+CollectionBatch takeCollections(BackupReader&& backup);
 
 // Writing is done in pieces so that a large store is never held as one
 // tree and one text at once; the pieces joined are exactly Json::dump(2) of
 // the whole backup object.
 //
-// One collection as its member of "collections" (documents in the given order).
-std::string collectionMember(const QString& collection, const DocList& docs);
-// The whole file from its header values and the members of its non-empty collections.
+// One collection as its member of "collections" (documents in the given
+// order), written to out document by document.
+void writeCollectionMember(QIODevice& out, const QString& collection, const DocList& docs);
+// The whole file from its header values and the collections object's body:
+// its members, each after the first preceded by ",\n", as collectionMember gives
+// them; an empty body for a store without documents.
 void write(QIODevice& out, const QString& appVersion, const Json& createdAt, qint64 documentCount,
-           const std::vector<std::string>& members);
+           QIODevice& collectionsBody);
 
 }  // namespace BackupFormat

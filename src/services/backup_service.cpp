@@ -7,9 +7,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -47,6 +51,16 @@ QFuture<void> readAllCollections(std::shared_ptr<LocalStore> store,
         .unwrap();
 }
 
+// The safety backup's documents were read on the store's thread and freed
+// on another; the allocator keeps such memory in that thread's arena, where
+// parsing the restored file on this thread cannot reuse it. Handing it back
+// keeps a restore's peak near one copy of the store instead of two.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The time stamp of an automatic backup's name, or the file's last change
@@ -57,14 +71,12 @@ QDateTime backupTime(const QFileInfo& file) {
     return stamp.isValid() ? stamp : file.lastModified();
 }
 
+// The collections object's body is written to a file beside the target as
+// the collections are read, since the document count that precedes it in
+// the file is known only at the end.
 struct ExportState {
     qint64 documentCount = 0;
-    std::vector<std::string> members;
-};
-
-struct RestoreState {
-    QByteArray text;
-    BackupInfo info;
+    std::unique_ptr<QTemporaryFile> body;
 };
 
 }  // namespace
@@ -104,27 +116,35 @@ QFuture<Json> BackupService::buildBackup() const {
 
 QFuture<qint64> BackupService::exportToFile(const QString& path) const {
     auto state = std::make_shared<ExportState>();
+    const auto store = m_store;
     const QString appVersion = m_appVersion;
-    return readAllCollections(m_store,
-                              [state](const QString& name, const DocList& docs) {
-                                  if (docs.isEmpty()) return;
-                                  state->members.push_back(BackupFormat::collectionMember(name, docs));
-                                  state->documentCount += docs.size();
-                              })
-        .then([state, appVersion, path] {
-            return onPool([state, appVersion, path] {
-                QSaveFile file(path);
-                if (!file.open(QIODevice::WriteOnly))
-                    throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
-                BackupFormat::write(file, appVersion, dateToJson(QDateTime::currentDateTime()),
-                                    state->documentCount, state->members);
-                state->members.clear();
-                if (!file.commit())
-                    throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
-                return state->documentCount;
+    return onPool([state, path] {
+               state->body = std::make_unique<QTemporaryFile>(path + QStringLiteral(".part-XXXXXX"));
+               if (!state->body->open())
+                   throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), state->body->errorString()));
+           })
+        .then([store, state] {
+            return readAllCollections(store, [state](const QString& name, const DocList& docs) {
+                if (docs.isEmpty()) return;
+                if (state->documentCount > 0) state->body->write(",\n");
+                BackupFormat::writeCollectionMember(*state->body, name, docs);
+                state->documentCount += docs.size();
             });
         })
-        .unwrap();
+        .unwrap()
+        .then(QtFuture::Launch::Async, [state, appVersion, path] {
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
+            if (!state->body->seek(0))
+                throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), state->body->errorString()));
+            BackupFormat::write(file, appVersion, dateToJson(QDateTime::currentDateTime()), state->documentCount,
+                                *state->body);
+            if (!file.commit())
+                throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
+            state->body.reset();
+            return state->documentCount;
+        });
 }
 
 QString BackupService::automaticBackupName(const QString& reason, const QDateTime& at) {
@@ -174,14 +194,34 @@ void BackupService::_pruneAutomaticBackups(const QString& backupDir) {
 }
 
 QFuture<BackupInfo> BackupService::inspect(QByteArray text) const {
-    return onPool([text = std::move(text)] { return BackupFormat::infoOf(BackupFormat::parseChecked(text)); });
+    return onPool([text = std::move(text)] {
+        return BackupFormat::infoOf(BackupFormat::readChecked(text, BackupReader::Mode::countDocuments));
+    });
+}
+
+QFuture<BackupInfo> BackupService::inspectFile(const QString& path) const {
+    return onPool([path] {
+        return BackupFormat::infoOf(BackupFormat::readCheckedFile(path, BackupReader::Mode::countDocuments));
+    });
 }
 
 QFuture<BackupInfo> BackupService::restore(QByteArray text) const {
-    auto state = std::make_shared<RestoreState>();
-    state->text = std::move(text);
+    auto held = std::make_shared<QByteArray>(std::move(text));
+    return restoreWith([held](BackupReader::Mode mode) {
+        BackupReader backup = BackupFormat::readChecked(*held, mode);
+        if (mode == BackupReader::Mode::collectDocuments) held->clear();
+        return backup;
+    });
+}
+
+QFuture<BackupInfo> BackupService::restoreFile(const QString& path) const {
+    return restoreWith([path](BackupReader::Mode mode) { return BackupFormat::readCheckedFile(path, mode); });
+}
+
+QFuture<BackupInfo> BackupService::restoreWith(ReadBackup read) const {
+    auto info = std::make_shared<BackupInfo>();
     const BackupService self = *this;
-    return onPool([state] { state->info = BackupFormat::infoOf(BackupFormat::parseChecked(state->text)); })
+    return onPool([read, info] { *info = BackupFormat::infoOf(read(BackupReader::Mode::countDocuments)); })
         .then([self] {
             return self.writeAutomaticBackup(QStringLiteral("before-restore")).then([](QFuture<QString> written) {
                 try {
@@ -194,26 +234,14 @@ QFuture<BackupInfo> BackupService::restore(QByteArray text) const {
             });
         })
         .unwrap()
-        .then([self, state] {
-            return onPool([self, state] {
-                       Json backup = BackupFormat::parseChecked(state->text);
-                       state->text.clear();
-                       return self.m_store->replaceAll(BackupFormat::takeCollections(std::move(backup)));
+        .then([self, read] {
+            return onPool([self, read] {
+                       releaseFreedMemory();
+                       return self.m_store->replaceAll(
+                           BackupFormat::takeCollections(read(BackupReader::Mode::collectDocuments)));
                    })
                 .unwrap();
         })
         .unwrap()
-        .then([state] { return state->info; });
-}
-
-QFuture<QByteArray> BackupService::readFile(const QString& path) {
-    return onPool([path] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("Could not read %1: %2").arg(nativePath(path), file.errorString()));
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw AppError(QStringLiteral("Could not read %1: %2").arg(nativePath(path), file.errorString()));
-        return bytes;
-    });
+        .then([info] { return *info; });
 }

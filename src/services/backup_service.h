@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,9 +41,10 @@ public:
     // safety backup or anything before the replacement fails, the store is
     // unchanged. Pass the text by move: it is released once parsed.
     QFuture<BackupInfo> restore(QByteArray text) const;
-
-    // The whole file, read on a pool thread.
-    static QFuture<QByteArray> readFile(const QString& path);
+    // The same for a file, read while it is parsed so that its text is never
+    // held whole (a file that cannot be read fails with AppError).
+    QFuture<BackupInfo> inspectFile(const QString& path) const;
+    QFuture<BackupInfo> restoreFile(const QString& path) const;
     // "rota-<reason>-2024-03-05T09-15-02.json" for that local time.
     static QString automaticBackupName(const QString& reason, const QDateTime& at);
     // Keeps the newest automaticBackupsKept ".json" files of the folder,
@@ -51,6 +53,10 @@ public:
     static void _pruneAutomaticBackups(const QString& backupDir);
 
 private:
+    // Reads the backup (checked as inspect does) in the given mode.
+    using ReadBackup = std::function<BackupReader(BackupReader::Mode)>;
+    QFuture<BackupInfo> restoreWith(ReadBackup read) const;
+
     std::shared_ptr<LocalStore> m_store;
     QString m_appVersion;
     QString m_backupDir;

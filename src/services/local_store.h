@@ -51,7 +51,9 @@ public:
     virtual QFuture<void> putAll(const QString& collection, const DocBatch& docs) = 0;
     virtual QFuture<void> remove(const QString& collection, const QString& id) = 0;  // "delete"
     virtual QFuture<void> deleteAll(const QString& collection) = 0;
-    virtual QFuture<void> replaceAll(const CollectionBatch& collections) = 0;
+    // Takes the batch by value: a restore moves in a whole store's documents,
+    // which must not be held twice.
+    virtual QFuture<void> replaceAll(CollectionBatch collections) = 0;
     virtual QFuture<QStringList> collections() = 0;
 
     // Events arrive on the context's thread: first the collection as it is,

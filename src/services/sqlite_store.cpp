@@ -284,8 +284,8 @@ QFuture<void> SqliteStore::deleteAll(const QString& collection) {
     });
 }
 
-QFuture<void> SqliteStore::replaceAll(const CollectionBatch& collections) {
-    return onWorker([this, collections] {
+QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
+    return onWorker([this, collections = std::move(collections)] {
         inTransaction([&] {
             exec(kDeleteEverything);
             for (const auto& [collection, docs] : collections) {

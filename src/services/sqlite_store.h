@@ -34,7 +34,7 @@ public:
     QFuture<void> putAll(const QString& collection, const DocBatch& docs) override;
     QFuture<void> remove(const QString& collection, const QString& id) override;
     QFuture<void> deleteAll(const QString& collection) override;
-    QFuture<void> replaceAll(const CollectionBatch& collections) override;
+    QFuture<void> replaceAll(CollectionBatch collections) override;
     QFuture<QStringList> collections() override;
 
     std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,

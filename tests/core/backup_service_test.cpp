@@ -368,11 +368,53 @@ TEST_F(BackupServiceTest, AHugeStringRoundTrips) {
     EXPECT_EQ(doc->data["text"].get<std::string>(), big + "é");
 }
 
-TEST(BackupReadFile, AMissingFileFailsWithItsName) {
-    QTemporaryDir dir;
-    const QString error = awaitError(BackupService::readFile(dir.filePath("gone.json")));
+TEST_F(BackupServiceTest, FilesAreInspectedAndRestoredAsTheirTextIs) {
+    fillStore();
+    const QString path = t.dir.filePath("out.json");
+    await(backups.exportToFile(path));
+    const QString before = snapshot(store);
+    const QByteArray text = readAll(path);
+    const QString bom = t.dir.filePath("bom.json");
+    writeFile(bom, "\xEF\xBB\xBF" + text);
+
+    const BackupInfo fromText = await(backups.inspect(text));
+    for (const QString& file : {path, bom}) {
+        const BackupInfo fromFile = await(backups.inspectFile(file));
+        EXPECT_EQ(fromFile.collectionCounts, fromText.collectionCounts);
+        EXPECT_EQ(fromFile.createdAt, fromText.createdAt);
+        await(store.deleteAll("employees"));
+        await(backups.restoreFile(file));
+        EXPECT_EQ(snapshot(store), before);
+    }
+
+    const QString notBackup = t.dir.filePath("deep.json");
+    writeFile(notBackup, QByteArray(100000, '{'));
+    EXPECT_EQ(awaitError(backups.restoreFile(notBackup)), unreadable);
+    const QString error = awaitError(backups.inspectFile(t.dir.filePath("gone.json")));
     EXPECT_TRUE(error.startsWith("Could not read ")) << error.toStdString();
     EXPECT_TRUE(error.contains("gone.json"));
+    EXPECT_EQ(snapshot(store), before);
+}
+
+TEST_F(BackupServiceTest, KeysGivenTwiceKeepTheirFirstPlaceAndLastValue) {
+    const QByteArray text = R"({"format": "penderak-cobalune-backup", "formatVersion": 1,
+        "collections": {
+          "employees": {"b": {"x": 1}, "a": {"k": 1, "j": 2, "k": 3}, "b": {"x": 2}},
+          "trainings": {"t": {}},
+          "employees": {"c": {"n": [1, {"m": 1, "m": 2}]}, "b": {"y": 1}, "c": {"n": 0}}
+        }})";
+    const BackupInfo info = await(backups.inspect(text));
+    EXPECT_EQ(info.collectionCounts, (QList<QPair<QString, qint64>>{{"employees", 2}, {"trainings", 1}}));
+
+    await(backups.restore(text));
+    const Json expected = Json::parse(text.toStdString());
+    for (const auto& [collection, docs] : expected["collections"].items()) {
+        QStringList restored, parsed;
+        for (const auto& doc : await(store.getAll(fromStd(collection)))) restored << doc.id + " " + fromStd(doc.data.dump());
+        for (const auto& [id, data] : docs.items()) parsed << fromStd(id) + " " + fromStd(data.dump());
+        parsed.sort();  // the store gives identifier order
+        EXPECT_EQ(restored, parsed) << collection;
+    }
 }
 
 }  // namespace
