@@ -18,7 +18,7 @@ public:
     QFuture<void> putAll(const QString&, const DocBatch&) override { return {}; }
     QFuture<void> remove(const QString&, const QString&) override { return {}; }
     QFuture<void> deleteAll(const QString&) override { return {}; }
-    QFuture<void> replaceAll(const CollectionBatch&) override { return {}; }
+    QFuture<void> replaceAll(CollectionBatch) override { return {}; }
     QFuture<QStringList> collections() override { return {}; }
     std::unique_ptr<Subscription> watch(const QString&, QObject*, std::function<void(const DocListEvent&)>) override {
         return {};

@@ -33,7 +33,7 @@ public:
     QFuture<void> putAll(const QString&, const DocBatch&) override { return QtFuture::makeReadyFuture(); }
     QFuture<void> remove(const QString&, const QString&) override { return QtFuture::makeReadyFuture(); }
     QFuture<void> deleteAll(const QString&) override { return QtFuture::makeReadyFuture(); }
-    QFuture<void> replaceAll(const CollectionBatch&) override { return QtFuture::makeReadyFuture(); }
+    QFuture<void> replaceAll(CollectionBatch) override { return QtFuture::makeReadyFuture(); }
     QFuture<QStringList> collections() override { return QtFuture::makeReadyFuture(QStringList{}); }
 
     std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
