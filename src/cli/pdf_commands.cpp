@@ -3,6 +3,7 @@
 #include "services/custom_rota_print.h"
 #include "services/data_service.h"
 #include "services/rota_pdf_service.h"
+#include "services/rota_rules_engine.h"
 
 #include <QSaveFile>
 
@@ -49,6 +50,35 @@ Json runList(cli::CommandContext& context) {
                                                                     input.patterns)),
                     args.positional.first());
 }
+
+// --source live|draft: the rota collection that stands for the rota as it is.
+bool isDraftSource(const cli::ParsedArgs& args) {
+    const QString source = args.value("--source").value_or("draft");
+    if (source != "live" && source != "draft")
+        throw cli::UsageError(QStringLiteral("--source must be live or draft, not %1").arg(source));
+    return source == "draft";
+}
+
+Json runRota(cli::CommandContext& context) {
+    const cli::ParsedArgs args = cli::parseArgs(context.args(), {"--from", "--to", "--source"});
+    cli::expectPositional(args, 1, 1);
+    const QDate from = cli::parseDate(args.require("--from"), "--from");
+    const QDate to = cli::parseDate(args.require("--to"), "--to");
+    const bool draft = isDraftSource(args);
+
+    DataService& data = context.data();
+    const QList<EmployeeModel> staff = valueOrThrow(cli::await(data.tryFetchEmployees()));
+    const QList<ServiceUserModel> clients = valueOrThrow(cli::await(data.tryFetchServiceUsers()));
+    const QList<ShiftPattern> patterns = cli::await(data.fetchShiftPatterns());
+    const RotaMap rota = valueOrThrow(cli::await(data.tryLoadRotaRange(from, to, staff, draft)));
+    const QList<QDate> days = RotaRulesEngine::getVisibleDates(DateRange{from, to}, from);
+
+    return writePdf(cli::await(RotaPdfService::generateRotaPdfBytes(rota, clients, days, patterns)),
+                    args.positional.first());
+}
+
+const bool rotaRegistered =
+    cli::registerCommand("pdf rota", runRota, "pdf rota --from D --to D [--source live|draft] FILE");
 
 const bool listRegistered = cli::registerCommand(
     "pdf list", runList, "pdf list --from D --to D [--staff ID] [--client ID] [--shift ID] FILE");

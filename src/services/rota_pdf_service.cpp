@@ -51,6 +51,8 @@ PdfAssignments::PdfAssignments(const RotaSaveMap& assignments) {
     }
 }
 
+PdfAssignments::PdfAssignments(const AssignmentMap& assignments) : PdfAssignments(assignments.entries()) {}
+
 const QString* PdfAssignments::nameAt(const QString& slotId) const {
     const auto it = m_names.constFind(slotId);
     return it == m_names.constEnd() ? nullptr : &it.value();

@@ -3,6 +3,7 @@
 // reduced to PdfRawData (texts only) on the calling side and rendered to PDF
 // bytes on a pool thread. Nothing is stored; the bytes exist only in memory.
 #include "models/models.h"
+#include "services/assignment_map.h"
 #include "services/data_service.h"
 
 #include <QByteArray>
@@ -35,6 +36,7 @@ class PdfAssignments {
 public:
     PdfAssignments(const RotaMap& assignments);      // NOLINT: implicit by design
     PdfAssignments(const RotaSaveMap& assignments);  // NOLINT: implicit by design
+    PdfAssignments(const AssignmentMap& assignments);  // NOLINT: implicit by design
 
     // The staff member's name in the slot, or none when the slot is empty.
     const QString* nameAt(const QString& slotId) const;

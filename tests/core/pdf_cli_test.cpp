@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 struct CliRun {
@@ -46,8 +48,8 @@ protected:
         return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
     }
 
-    // Runs a pdf command into out.pdf and gives the document's words.
-    QString printed(const QStringList& args) {
+    // Runs a pdf command into out.pdf and gives the document's pages.
+    std::vector<pdftest::Page> printedPages(const QStringList& args) {
         const QString file = out.filePath("out.pdf");
         QFile::remove(file);
         const CliRun run = cli(args + QStringList{file});
@@ -56,8 +58,12 @@ protected:
         EXPECT_EQ(answer, Json({{"bytes", QFileInfo(file).size()}})) << run.out.toStdString();
         QFile pdf(file);
         if (!pdf.open(QIODevice::ReadOnly)) return {};
+        return pdftest::PdfFile(pdf.readAll()).pages();
+    }
+
+    QString printed(const QStringList& args) {
         QString words;
-        for (const pdftest::Page& page : pdftest::PdfFile(pdf.readAll()).pages()) words += page.joined() + u' ';
+        for (const pdftest::Page& page : printedPages(args)) words += page.joined() + u' ';
         return words.trimmed();
     }
 
@@ -117,4 +123,37 @@ TEST_F(PdfCli, ARangeEndingBeforeItStartsWritesNoFile) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Json::parse(run.out.toStdString()), Json({{"bytes", 0}}));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(PdfCli, RotaPrintsTheGridOfTheChosenCopy) {
+    // Ann (Leicester) then Bob (Derby); columns Mon A, Mon P, Tue A, Tue P, Wed A, Wed P.
+    struct Case {
+        const char* name;
+        QStringList source;
+        QString annRow, bobRow;
+    } cases[] = {
+        {"draft by default", {}, "Tom Jones ", ""},
+        {"draft", {"--source", "draft"}, "Tom Jones ", ""},
+        // The second place of Ann's morning (Tom) is not printed.
+        {"live", {"--source", "live"}, "Sue Smith ", "Tom Jones Sue Smith"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<pdftest::Page> pages =
+            printedPages(QStringList{"pdf", "rota", "--from", "2025-01-06", "--to", "2025-01-08"} + c.source);
+        ASSERT_EQ(pages.size(), 1u) << c.name;
+        // Every line of this document is one line high: read it line by line, left to right.
+        std::vector<pdftest::Word> words = pages[0].words;
+        std::sort(words.begin(), words.end(), [](const pdftest::Word& a, const pdftest::Word& b) {
+            return std::pair(qRound(a.yMin), a.xMin) < std::pair(qRound(b.yMin), b.xMin);
+        });
+        QStringList texts;
+        for (const auto& w : words) texts << w.text;
+        const QString header = "Service User Mon A Mon P Tue A Tue P Wed A Wed P";
+        const QString expected = "Weekly Care Rota 06 Jan - 08 Jan Leicester " + header + " Ann " + c.annRow + "Derby " +
+                                 header + " Bob " + c.bobRow;
+        EXPECT_EQ(texts.join(' '), expected.trimmed()) << c.name;
+    }
+    const CliRun bad = cli(QStringList{"pdf", "rota"} + kWeek + QStringList{"--source", "published", out.filePath("x.pdf")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("published")) << bad.err.toStdString();
 }

@@ -96,6 +96,10 @@ TEST(RotaPdfRawData, SaveMapEmptySlotsAndRepeatedKeysReadAsAMap) {
 
     const PdfRawData grid = RotaPdfService::rotaRawData(map, clients, days, patterns);
     EXPECT_EQ(grid.groups[0].rows[0], QStringList({"Ann", "", "Tom", "Uma", ""}));
+    // The rota screen's own map gives the same cells.
+    const PdfRawData fromScreen =
+        RotaPdfService::rotaRawData(AssignmentMap::fromEntries(map), clients, days, patterns);
+    EXPECT_EQ(fromScreen.groups[0].rows, grid.groups[0].rows);
 
     const PdfRawData list = RotaPdfService::listRawData(map, clients, days, patterns);
     EXPECT_EQ(list.groups[0].rows, QList<QStringList>({{"Mon 06 Jan", "Ann", "PM", "Tom"},
