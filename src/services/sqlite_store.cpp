@@ -6,6 +6,8 @@
 #include "services/document_codec.h"
 
 #include <QDir>
+#include <map>
+#include <thread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <sqlite3.h>
 
@@ -38,6 +40,10 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
+void bind(sqlite3_stmt* stmt, int index, const QByteArray& utf8) {
+    sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
 QString columnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
@@ -45,15 +51,48 @@ QString columnText(sqlite3_stmt* stmt, int column) {
 
 }  // namespace
 
-SqliteStore::SqliteStore() : m_channels(std::make_shared<ChangeChannels>()) {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
+// The connection and everything that runs on the worker thread.
+struct SqliteStore::Core {
+    ~Core();
+    void openConnection(const QString& path);
+    sqlite3_stmt* statement(const char* sql);
+    [[noreturn]] void fail() const;
+    void exec(const char* sql);
+    void check(int rc) const;
+    DocList readAll(const QString& collection);
+    DocList readDocs(sqlite3_stmt* stmt, const QString& collection);
+    void insert(const QString& collection, const QString& id, const Json& data);
+    void inTransaction(const std::function<void()>& body);
+    void notify(const QString& collection);
+
+    sqlite3* db = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
+    const std::shared_ptr<ChangeChannels> channels = std::make_shared<ChangeChannels>();
+};
+
+SqliteStore::Core::~Core() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+SqliteStore::SqliteStore() : m_worker(new QThreadPool), m_core(std::make_shared<Core>()) {
+    m_worker->setMaxThreadCount(1);
+    m_worker->setExpiryTimeout(-1);
 }
 
 SqliteStore::~SqliteStore() {
-    m_worker.waitForDone();
-    for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
-    sqlite3_close(m_db);
+    if (t_runningPool == m_worker) {
+        // The last reference went with a job's continuation on the worker
+        // itself, which cannot wait for its own pool: another thread waits for
+        // the queued jobs (they hold the core) and then ends the pool.
+        std::thread([pool = m_worker] {
+            pool->waitForDone();
+            delete pool;
+        }).detach();
+        return;
+    }
+    m_worker->waitForDone();
+    delete m_worker;
 }
 
 QFuture<std::shared_ptr<SqliteStore>> SqliteStore::open(const QString& dataDir) {
@@ -65,24 +104,24 @@ QFuture<std::shared_ptr<SqliteStore>> SqliteStore::open(const QString& dataDir) 
         QDir().mkpath(dataDir);
         std::shared_ptr<SqliteStore> store(new SqliteStore());
         std::exception_ptr failure;
-        store->m_worker.start([&] {
+        store->m_worker->start([&] {
             try {
-                store->openConnection(path);
+                store->m_core->openConnection(path);
             } catch (...) {
                 failure = std::current_exception();
             }
         });
-        store->m_worker.waitForDone();
+        store->m_worker->waitForDone();
         if (failure) std::rethrow_exception(failure);
         return store;
     });
 }
 
-void SqliteStore::openConnection(const QString& path) {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+void SqliteStore::Core::openConnection(const QString& path) {
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) fail();
-    sqlite3_extended_result_codes(m_db, 0);
+    sqlite3_extended_result_codes(db, 0);
     // Read the header before anything could write to the file: a file that
     // is not a database fails here and stays untouched.
     exec("SELECT count(*) FROM sqlite_master");
@@ -96,7 +135,7 @@ void SqliteStore::openConnection(const QString& path) {
     exec("PRAGMA page_size=16384");
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(db, 5000);
     // Taking the write lock also proves the file is writable before the
     // program relies on it.
     exec(kBegin);
@@ -117,29 +156,29 @@ void SqliteStore::openConnection(const QString& path) {
         // Version 1 is the only version; its upgrade step has nothing to do.
         exec(kCommit);
     } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
-void SqliteStore::fail() const {
-    throw AppError(QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(SQLITE_NOMEM)));
+void SqliteStore::Core::fail() const {
+    throw AppError(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM)));
 }
 
-void SqliteStore::check(int rc) const {
+void SqliteStore::Core::check(int rc) const {
     if (rc != SQLITE_OK) fail();
 }
 
-sqlite3_stmt* SqliteStore::statement(const char* sql) {
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end()) return it->second;
+sqlite3_stmt* SqliteStore::Core::statement(const char* sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
-    m_statements.emplace(sql, stmt);
+    check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+    statements.emplace(sql, stmt);
     return stmt;
 }
 
-void SqliteStore::exec(const char* sql) {
+void SqliteStore::Core::exec(const char* sql) {
     sqlite3_stmt* stmt = statement(sql);
     StatementUse use(stmt);
     int rc;
@@ -148,15 +187,7 @@ void SqliteStore::exec(const char* sql) {
     if (rc != SQLITE_DONE) fail();
 }
 
-namespace {
-
-void bind(sqlite3_stmt* stmt, int index, const QByteArray& utf8) {
-    sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
-}  // namespace
-
-DocList SqliteStore::readDocs(sqlite3_stmt* stmt, const QString& collection) {
+DocList SqliteStore::Core::readDocs(sqlite3_stmt* stmt, const QString& collection) {
     DocList docs;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -169,7 +200,7 @@ DocList SqliteStore::readDocs(sqlite3_stmt* stmt, const QString& collection) {
     return docs;
 }
 
-DocList SqliteStore::readAll(const QString& collection) {
+DocList SqliteStore::Core::readAll(const QString& collection) {
     sqlite3_stmt* stmt = statement(kSelectAll);
     StatementUse use(stmt);
     const QByteArray c = collection.toUtf8();
@@ -177,7 +208,7 @@ DocList SqliteStore::readAll(const QString& collection) {
     return readDocs(stmt, collection);
 }
 
-void SqliteStore::insert(const QString& collection, const QString& id, const Json& data) {
+void SqliteStore::Core::insert(const QString& collection, const QString& id, const Json& data) {
     const std::string text = DocumentCodec::encode(collection, id, data);
     sqlite3_stmt* stmt = statement(kInsert);
     StatementUse use(stmt);
@@ -189,45 +220,45 @@ void SqliteStore::insert(const QString& collection, const QString& id, const Jso
     if (sqlite3_step(stmt) != SQLITE_DONE) fail();
 }
 
-void SqliteStore::inTransaction(const std::function<void()>& body) {
+void SqliteStore::Core::inTransaction(const std::function<void()>& body) {
     exec(kBegin);
     try {
         body();
         exec(kCommit);
     } catch (...) {
         // The error already in flight is the one to report, not the rollback's.
-        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
-void SqliteStore::notify(const QString& collection) {
-    if (!m_channels->hasChannel(collection)) return;
+void SqliteStore::Core::notify(const QString& collection) {
+    if (!channels->hasChannel(collection)) return;
     const DocListEvent event{readAll(collection), {}};
-    for (const auto& listener : m_channels->listeners(collection)) listener->deliver(event);
+    for (const auto& listener : channels->listeners(collection)) listener->deliver(event);
 }
 
 QFuture<DocList> SqliteStore::getAll(const QString& collection) {
-    return onWorker([this, collection] { return readAll(collection); });
+    return onWorker([collection](Core& core) { return core.readAll(collection); });
 }
 
 QFuture<std::optional<StoredDoc>> SqliteStore::getById(const QString& collection, const QString& id) {
-    return onWorker([this, collection, id]() -> std::optional<StoredDoc> {
-        sqlite3_stmt* stmt = statement(kSelectOne);
+    return onWorker([collection, id](Core& core) -> std::optional<StoredDoc> {
+        sqlite3_stmt* stmt = core.statement(kSelectOne);
         StatementUse use(stmt);
         const QByteArray c = collection.toUtf8();
         const QByteArray i = id.toUtf8();
         bind(stmt, 1, c);
         bind(stmt, 2, i);
-        DocList docs = readDocs(stmt, collection);
+        DocList docs = core.readDocs(stmt, collection);
         if (docs.isEmpty()) return std::nullopt;
         return docs.first();
     });
 }
 
 QFuture<DocList> SqliteStore::getIdRange(const QString& collection, const QString& firstId, const QString& lastId) {
-    return onWorker([this, collection, firstId, lastId] {
-        sqlite3_stmt* stmt = statement(kSelectRange);
+    return onWorker([collection, firstId, lastId](Core& core) {
+        sqlite3_stmt* stmt = core.statement(kSelectRange);
         StatementUse use(stmt);
         const QByteArray c = collection.toUtf8();
         const QByteArray first = firstId.toUtf8();
@@ -235,69 +266,69 @@ QFuture<DocList> SqliteStore::getIdRange(const QString& collection, const QStrin
         bind(stmt, 1, c);
         bind(stmt, 2, first);
         bind(stmt, 3, last);
-        return readDocs(stmt, collection);
+        return core.readDocs(stmt, collection);
     });
 }
 
 QFuture<void> SqliteStore::put(const QString& collection, const QString& id, const Json& data) {
-    return onWorker([this, collection, id, data] {
-        insert(collection, id, data);
-        notify(collection);
+    return onWorker([collection, id, data](Core& core) {
+        core.insert(collection, id, data);
+        core.notify(collection);
     });
 }
 
 QFuture<void> SqliteStore::putAll(const QString& collection, const DocBatch& docs) {
     if (docs.empty()) return QtFuture::makeReadyFuture();
-    return onWorker([this, collection, docs] {
-        inTransaction([&] {
-            for (const StoredDoc& doc : docs) insert(collection, doc.id, doc.data);
+    return onWorker([collection, docs](Core& core) {
+        core.inTransaction([&] {
+            for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
         });
-        notify(collection);
+        core.notify(collection);
     });
 }
 
 QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) {
-    return onWorker([this, collection, id] {
+    return onWorker([collection, id](Core& core) {
         {
-            sqlite3_stmt* stmt = statement(kDeleteOne);
+            sqlite3_stmt* stmt = core.statement(kDeleteOne);
             StatementUse use(stmt);
             const QByteArray c = collection.toUtf8();
             const QByteArray i = id.toUtf8();
             bind(stmt, 1, c);
             bind(stmt, 2, i);
-            if (sqlite3_step(stmt) != SQLITE_DONE) fail();
+            if (sqlite3_step(stmt) != SQLITE_DONE) core.fail();
         }
-        notify(collection);
+        core.notify(collection);
     });
 }
 
 QFuture<void> SqliteStore::deleteAll(const QString& collection) {
-    return onWorker([this, collection] {
+    return onWorker([collection](Core& core) {
         {
-            sqlite3_stmt* stmt = statement(kDeleteCollection);
+            sqlite3_stmt* stmt = core.statement(kDeleteCollection);
             StatementUse use(stmt);
             const QByteArray c = collection.toUtf8();
             bind(stmt, 1, c);
-            if (sqlite3_step(stmt) != SQLITE_DONE) fail();
+            if (sqlite3_step(stmt) != SQLITE_DONE) core.fail();
         }
-        notify(collection);
+        core.notify(collection);
     });
 }
 
 QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
-    return onWorker([this, collections = std::move(collections)] {
-        inTransaction([&] {
-            exec(kDeleteEverything);
+    return onWorker([collections = std::move(collections)](Core& core) {
+        core.inTransaction([&] {
+            core.exec(kDeleteEverything);
             for (const auto& [collection, docs] : collections) {
-                for (const StoredDoc& doc : docs) insert(collection, doc.id, doc.data);
+                for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
             }
         });
         // Every watched collection changed; one unreadable collection must not
         // keep the others' listeners from their new contents.
         std::exception_ptr firstFailure;
-        for (const QString& collection : m_channels->channelCollections()) {
+        for (const QString& collection : core.channels->channelCollections()) {
             try {
-                notify(collection);
+                core.notify(collection);
             } catch (...) {
                 if (!firstFailure) firstFailure = std::current_exception();
             }
@@ -307,28 +338,28 @@ QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
 }
 
 QFuture<QStringList> SqliteStore::collections() {
-    return onWorker([this] {
-        sqlite3_stmt* stmt = statement(kCollections);
+    return onWorker([](Core& core) {
+        sqlite3_stmt* stmt = core.statement(kCollections);
         StatementUse use(stmt);
         QStringList names;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names.append(columnText(stmt, 0));
-        if (rc != SQLITE_DONE) fail();
+        if (rc != SQLITE_DONE) core.fail();
         return names;
     });
 }
 
 std::unique_ptr<Subscription> SqliteStore::watch(const QString& collection, QObject* context,
                                                  std::function<void(const DocListEvent&)> onEvent) {
-    m_channels->ensureChannel(collection);
-    auto listener = std::make_shared<ChannelListener>(collection, context, std::move(onEvent), m_channels);
+    m_core->channels->ensureChannel(collection);
+    auto listener = std::make_shared<ChannelListener>(collection, context, std::move(onEvent), m_core->channels);
     // The initial read and the joining of the channel happen in one job on the
     // worker, so every write is either in the initial list or published after it.
-    m_worker.start([this, listener] {
+    onWorker([listener](Core& core) {
         if (listener->isCancelled()) return;
         DocListEvent initial;
         try {
-            initial.docs = readAll(listener->collection());
+            initial.docs = core.readAll(listener->collection());
         } catch (...) {
             initial.error = errorMessage(std::current_exception());
         }
@@ -338,5 +369,5 @@ std::unique_ptr<Subscription> SqliteStore::watch(const QString& collection, QObj
 }
 
 int SqliteStore::listenerCount(const QString& collection) const {
-    return static_cast<int>(m_channels->listeners(collection).size());
+    return static_cast<int>(m_core->channels->listeners(collection).size());
 }

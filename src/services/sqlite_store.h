@@ -9,12 +9,8 @@
 #include <QThreadPool>
 #include <QPromise>
 #include <type_traits>
-#include <map>
 #include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
-class ChangeChannels;
 
 class SqliteStore : public LocalStore {
 public:
@@ -44,21 +40,24 @@ public:
     int listenerCount(const QString& collection) const;
 
 private:
+    struct Core;
     SqliteStore();
 
     // Queues a job on the worker. The future comes from a promise rather than
     // QtConcurrent::run because a waiting caller may run a QtConcurrent task
-    // itself on its own thread, out of order and beside the worker.
+    // itself on its own thread, out of order and beside the worker. Jobs hold
+    // the core, not the store: the store may go away while jobs are queued.
     template <class F>
     auto onWorker(F job) {
-        using T = std::invoke_result_t<F>;
+        using T = std::invoke_result_t<F, Core&>;
         auto promise = std::make_shared<QPromise<T>>();
         QFuture<T> future = promise->future();
         promise->start();
-        m_worker.start([promise, job = std::move(job)]() mutable {
+        m_worker->start([promise, core = m_core, pool = m_worker, job = std::move(job)]() mutable {
+            t_runningPool = pool;
             try {
-                if constexpr (std::is_void_v<T>) job();
-                else promise->addResult(job());
+                if constexpr (std::is_void_v<T>) job(*core);
+                else promise->addResult(job(*core));
             } catch (...) {
                 promise->setException(std::current_exception());
             }
@@ -67,20 +66,9 @@ private:
         return future;
     }
 
-    // Everything below runs on the worker thread only.
-    void openConnection(const QString& path);
-    sqlite3_stmt* statement(const char* sql);
-    [[noreturn]] void fail() const;
-    void exec(const char* sql);
-    void check(int rc) const;
-    DocList readAll(const QString& collection);
-    DocList readDocs(sqlite3_stmt* stmt, const QString& collection);
-    void insert(const QString& collection, const QString& id, const Json& data);
-    void inTransaction(const std::function<void()>& body);
-    void notify(const QString& collection);
+    // The pool whose job this thread is running, if any.
+    static inline thread_local const QThreadPool* t_runningPool = nullptr;
 
-    QThreadPool m_worker;
-    sqlite3* m_db = nullptr;
-    std::map<const char*, sqlite3_stmt*> m_statements;  // keyed by the SQL literal
-    std::shared_ptr<ChangeChannels> m_channels;
+    QThreadPool* m_worker;
+    std::shared_ptr<Core> m_core;
 };

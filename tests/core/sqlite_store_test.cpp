@@ -409,4 +409,20 @@ TEST_F(SqliteStoreTest, SubscriptionMayOutliveTheStore) {
     EXPECT_EQ(r.lists(), (std::vector<QStringList>{{}}));
 }
 
+// ---- Lifetime --------------------------------------------------------------
+
+TEST(SqliteStoreLifetime, LastReferenceDroppedOnTheWorkerDoesNotHang) {
+    QTemporaryDir dir;
+    auto store = await(SqliteStore::open(dir.path()));
+    DocBatch big;
+    for (int i = 0; i < 2000; ++i) big.push_back({QString::number(i), Json{{"text", std::string(500, 'x')}}});
+    auto busy = store->putAll("staff", big);
+    // The continuation runs on the worker once the read is done, and by then
+    // its captured reference is the last one.
+    QFuture<int> counted = store->getAll("staff").then([store](const DocList& docs) { return int(docs.size()); });
+    store.reset();
+    EXPECT_EQ(await(counted), 2000);
+    EXPECT_TRUE(busy.isFinished());
+}
+
 }  // namespace
