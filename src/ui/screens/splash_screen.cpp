@@ -1,6 +1,7 @@
 #include "ui/screens/splash_screen.h"
 
 #include "ui/motion.h"
+#include "ui/theme/splash_mark.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -11,23 +12,8 @@
 
 namespace {
 
-constexpr double barWidth = 128;
-constexpr double barHeight = 8.84;
-constexpr double barRadius = 4.42;
-constexpr double barGap = 17.6;
-constexpr double cellSize = 26;
-constexpr double cellRadius = 7.28;
-constexpr double cellGap = 8;
-constexpr int columns = 4;
-constexpr int rows = 3;
-constexpr double gridWidth = columns * cellSize + (columns - 1) * cellGap;
-constexpr double gridHeight = rows * cellSize + (rows - 1) * cellGap;
-constexpr double markHeight = barHeight + barGap + gridHeight;
+using namespace SplashMark;
 constexpr double markToWordmarkGap = 36;
-
-const QColor gradientTop(0x1A, 0x98, 0x8F);
-const QColor gradientBottom(0x0A, 0x5B, 0x57);
-const QColor amber(0xF5, 0x9E, 0x0B);
 
 // The curve's value over [begin, end] of the animation; flat outside it.
 double interval(double t, double begin, double end, const QEasingCurve& curve) {
@@ -87,9 +73,7 @@ double SplashScreen::cellValue(int column, int row, double t) {
     return interval(t, span.x(), span.y(), QEasingCurve(QEasingCurve::OutBack));
 }
 
-bool SplashScreen::isAmberCell(int column, int row) {
-    return (column == 0 && row == 1) || (column == 2 && row == 0) || (column == 3 && row == 2);
-}
+bool SplashScreen::isAmberCell(int column, int row) { return SplashMark::isAmberCell(column, row); }
 
 void SplashScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

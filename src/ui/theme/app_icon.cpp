@@ -1,36 +1,19 @@
 #include "ui/theme/app_icon.h"
 
+#include "ui/theme/splash_mark.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-// Mark geometry in the splash's own units: a bar 128 x 8.84 (radius 4.42),
-// 17.6 above a grid of 26-unit cells (radius 7.28) with gaps of 8.
-constexpr double markWidth = 128.0;
-constexpr double barHeight = 8.84;
-constexpr double barRadius = 4.42;
-constexpr double barGap = 17.6;
-constexpr double cell = 26.0;
-constexpr double cellRadius = 7.28;
-constexpr double cellGap = 8.0;
-constexpr int columns = 4;
-constexpr int rows = 3;
-constexpr double markHeight = barHeight + barGap + rows * cell + (rows - 1) * cellGap;
+using namespace SplashMark;
 
 // Tile and mark proportions of the icon square.
 constexpr double tileInset = 2.0 / 48.0;
 constexpr double tileRadius = 0.22;
 constexpr double markShare = 0.62;
-
-const QColor gradientTop(0xFF1A988F);
-const QColor gradientBottom(0xFF0A5B57);
-const QColor amber(0xFFF59E0B);
-
-bool isAmber(int column, int row) {
-    return (column == 0 && row == 1) || (column == 2 && row == 0) || (column == 3 && row == 2);
-}
 
 struct Layout {
     double tileX, tileSize, radius, unit, markX, markY;
@@ -39,15 +22,15 @@ struct Layout {
         tileX = size * tileInset;
         tileSize = size - 2.0 * tileX;
         radius = size * tileRadius;
-        unit = size * markShare / markWidth;
-        markX = (size - markWidth * unit) / 2.0;
+        unit = size * markShare / barWidth;
+        markX = (size - barWidth * unit) / 2.0;
         markY = (size - markHeight * unit) / 2.0;
     }
-    QRectF bar() const { return {markX, markY, markWidth * unit, barHeight * unit}; }
+    QRectF bar() const { return {markX, markY, barWidth * unit, barHeight * unit}; }
     QRectF cellRect(int column, int row) const {
         const double top = markY + (barHeight + barGap) * unit;
-        return {markX + column * (cell + cellGap) * unit, top + row * (cell + cellGap) * unit, cell * unit,
-                cell * unit};
+        return {markX + column * (cellSize + cellGap) * unit, top + row * (cellSize + cellGap) * unit, cellSize * unit,
+                cellSize * unit};
     }
 };
 
@@ -77,7 +60,7 @@ QImage render(int size) {
     white.setAlphaF(0.85f);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            p.setBrush(isAmber(column, row) ? amber : white);
+            p.setBrush(isAmberCell(column, row) ? amber : white);
             p.drawRoundedRect(l.cellRect(column, row), cellRadius * l.unit, cellRadius * l.unit);
         }
     }
@@ -106,7 +89,7 @@ QString svg() {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             rect(l.cellRect(column, row), cellRadius * l.unit,
-                 isAmber(column, row) ? amber.name() : QStringLiteral("#ffffff\" fill-opacity=\"0.85"));
+                 isAmberCell(column, row) ? amber.name() : QStringLiteral("#ffffff\" fill-opacity=\"0.85"));
         }
     }
     out += QStringLiteral("</svg>\n");
