@@ -4,7 +4,20 @@
 //
 // The rota a candidate is judged against (the current assignments with this
 // run's placements) is never copied: a per-staff index of it is updated as
-// placements are made, and a tried swap edits the index and puts it back.
+// placements are made. Staff members are numbered once, so the loops over
+// candidates look nothing up by text.
+//
+// The swap pass asks, for every unfillable slot, every placement of the run
+// whether moving its holder frees them for the slot and leaves someone else
+// for theirs. Two facts keep that cheap without changing any answer:
+// - whether giving up one entry frees a person for a slot follows from the
+//   entries that block the slot one by one and the run of working days it
+//   joins, read once per person and slot;
+// - who would take over a placement depends only on the other staff members'
+//   entries and hours, which change only when a swap succeeds. So each
+//   placement keeps its ranking of takers, and a success re-judges just the
+//   two people it moved.
+
 #include "services/auto_scheduler.h"
 #include "services/placement_judge.h"
 
@@ -15,18 +28,21 @@ namespace {
 
 const QString swapNote = QString::fromUtf8(" \u00b7 Swapped in to fill an otherwise unfillable slot");
 
-// Ordered slot -> value map with in-place replacement.
+// Ordered slot -> value map with in-place replacement; a key keeps the
+// position at which it was first set.
 template <class V>
 class OrderedMap {
 public:
-    void set(const QString& key, V value) {
+    qsizetype set(const QString& key, V value) {
         const auto it = m_index.constFind(key);
         if (it != m_index.constEnd()) {
             m_entries[size_t(*it)].second = std::move(value);
-            return;
+            return *it;
         }
-        m_index.insert(key, qsizetype(m_entries.size()));
+        const qsizetype position = qsizetype(m_entries.size());
+        m_index.insert(key, position);
         m_entries.emplace_back(key, std::move(value));
+        return position;
     }
     bool contains(const QString& key) const { return m_index.contains(key); }
     const std::vector<std::pair<QString, V>>& entries() const { return m_entries; }
@@ -57,7 +73,29 @@ struct Slot {
     rota::SlotParts parts;
     const ServiceUserModel* client;
     QDate date;
-    double hours;
+    IndexedSlot entry;  // as it joins its holder's entries
+};
+
+// A staff member who could take over a placement, in the order the choice of
+// the best reads them: higher total, then fewer running hours, then staff order.
+struct Taker {
+    qint64 total;
+    double running;
+    int staff;
+
+    bool operator<(const Taker& o) const {
+        if (total != o.total) return total > o.total;
+        if (running != o.running) return running < o.running;
+        return staff < o.staff;
+    }
+};
+
+// Everyone who could take over one placement of the run, with the placement's views.
+struct Ranking {
+    std::optional<SlotView> view;
+    std::optional<ScoreView> scoring;
+    std::vector<Taker> takers;
+    size_t upTo = 0;  // successful swaps already reflected
 };
 
 class Run {
@@ -69,21 +107,21 @@ public:
         : m_current(current),
           m_staff(staff),
           m_judge(patterns, weekStart, training, compliance, settings, teamLeaders),
-          m_index(current),
+          m_index(current, m_judge.shifts()),
           m_weekStart(weekStart),
           m_standBy(AutoScheduler::standByClient()) {
         for (const auto& c : clients)
             if (!m_clients.contains(c.id)) m_clients.insert(c.id, &c);
         m_facts.reserve(size_t(staff.size()));
         for (const auto& s : staff) {
-            m_facts.emplace_back(s);
-            m_running.insert(s.id, 0.0);
+            m_facts.push_back(m_judge.facts(s));
+            m_person.push_back(m_index.enrol(s.id));
         }
-        for (const auto& [slotId, holder] : current) {
-            if (!holder) continue;
-            const rota::SlotParts parts = rota::splitSlot(slotId);
-            m_running[holder->id] += parts.isSlot ? m_judge.shifts().hours(parts.patternId) : 0.0;
-        }
+        m_running.resize(size_t(m_index.count()));
+        for (int p = 0; p < m_index.count(); ++p) m_running[size_t(p)] = m_index.entriesAt(p).hours();
+        m_proposedFor.resize(size_t(m_index.count()));
+        m_staffOf.resize(size_t(m_index.count()));
+        for (int i = 0; i < int(staff.size()); ++i) m_staffOf[size_t(m_person[size_t(i)])].push_back(i);
     }
 
     ScheduleResult schedule(const QStringList& slotIds) {
@@ -116,21 +154,21 @@ private:
 
     Slot slot(const QString& id, const rota::SlotParts& parts) const {
         const ServiceUserModel* client = m_clients.value(parts.clientId, &m_standBy);
-        return Slot{id, parts, client, rota::slotDate(parts.day, m_weekStart), m_judge.shifts().hours(parts.patternId)};
+        return Slot{id, parts, client, rota::slotDate(parts.day, m_weekStart), *indexSlot(id, m_judge.shifts())};
     }
 
-    double running(int i) const { return m_running.value(m_staff[i].id, 0.0); }
+    int person(int i) const { return m_person[size_t(i)]; }
+    double running(int i) const { return m_running[size_t(person(i))]; }
+    const OwnEntries& own(int i) const { return m_index.entriesAt(person(i)); }
+    const StaffFacts& facts(int i) const { return m_facts[size_t(i)]; }
 
     // Best unblocked candidate above the floor; ties go to fewer running hours, then staff order.
-    Choice best(const SlotView& view, const ScoreView& scoring, qint64 floor, double extraHours,
-                const QString& excludedId = QString()) const {
+    Choice best(const SlotView& view, const ScoreView& scoring, qint64 floor, double extraHours) const {
         Choice choice;
         qint64 bestTotal = floor;
         for (int i = 0; i < int(m_staff.size()); ++i) {
-            const EmployeeModel& c = m_staff[i];
-            if (!excludedId.isNull() && c.id == excludedId) continue;
-            if (m_judge.blocks(m_facts[size_t(i)], m_index.entriesOf(c.id), view)) continue;
-            const qint64 total = m_judge.scoreTotal(m_facts[size_t(i)], scoring, running(i) + extraHours);
+            if (m_judge.blocks(facts(i), own(i), view)) continue;
+            const qint64 total = m_judge.scoreTotal(facts(i), scoring, running(i) + extraHours);
             if (total > bestTotal || (total == bestTotal && choice.staff >= 0 && running(i) < running(choice.staff))) {
                 choice.staff = i;
                 bestTotal = total;
@@ -140,26 +178,34 @@ private:
         return choice;
     }
 
-    void place(const Slot& s, int i, const QString& reason) {
-        m_proposals.set(s.id, i);
+    // Records i as the holder of s; returns the placement's position.
+    qsizetype place(const Slot& s, int i, const QString& reason) {
+        const qsizetype at = m_proposals.set(s.id, i);
         m_reasons.set(s.id, reason);
-        m_index.add(m_staff[i].id, *indexSlot(s.id));
+        m_index.add(person(i), s.entry);
+        if (size_t(at) == m_placed.size()) {
+            m_placed.push_back(s);
+            m_rankings.emplace_back();
+        }
+        auto& list = m_proposedFor[size_t(person(i))];
+        list.insert(std::upper_bound(list.begin(), list.end(), at), at);
+        return at;
     }
 
     void fill(const Slot& s) {
         if (m_current.staffAt(s.id) || m_proposals.contains(s.id)) return;
         const SlotView view = m_judge.slotView(s.id, s.parts, s.client);
         const ScoreView scoring = m_judge.scoreView(*s.client, s.parts.patternId, s.date);
-        const Choice choice = best(view, scoring, -99999, s.hours);
+        const Choice choice = best(view, scoring, -99999, s.entry.hours);
         if (choice.staff < 0 || choice.total <= -1000) {
             m_warnings.append(SchedulerWarning{
                 s.client->name,
                 QString::fromUtf8("No suitable candidate found for slot %1 \u2014 left unassigned").arg(s.id), s.id});
             return;
         }
-        const CandidateScore score = m_judge.score(m_facts[size_t(choice.staff)], scoring, running(choice.staff) + s.hours);
+        const CandidateScore score = m_judge.score(facts(choice.staff), scoring, running(choice.staff) + s.entry.hours);
         place(s, choice.staff, score.summary());
-        m_running[m_staff[choice.staff].id] += s.hours;
+        m_running[size_t(person(choice.staff))] += s.entry.hours;
     }
 
     void swapPass() {
@@ -176,45 +222,84 @@ private:
     void rescue(const Slot& u) {
         const SlotView uView = m_judge.slotView(u.id, u.parts, u.client);
         const ScoreView uScoring = m_judge.scoreView(*u.client, u.parts.patternId, u.date);
-
-        QHash<QString, QStringList> proposedFor;
-        for (const auto& [slotId, i] : m_proposals.entries()) proposedFor[m_staff[i].id].append(slotId);
-
         for (int ci = 0; ci < int(m_staff.size()); ++ci) {
-            const EmployeeModel& c = m_staff[ci];
-            const StaffFacts& cf = m_facts[size_t(ci)];
-            for (const auto& kId : proposedFor.value(c.id)) {
-                const Slot k = slot(kId, rota::splitSlot(kId));
-                const double H = k.hours;
-                m_index.remove(c.id, k.id);
-                const bool movable = !m_judge.blocks(cf, m_index.entriesOf(c.id), uView) &&
-                                     m_judge.scoreTotal(cf, uScoring, running(ci) - H + u.hours) > -1000;
-                if (movable) {
-                    m_index.add(c.id, *indexSlot(u.id));
-                    const SlotView kView = m_judge.slotView(k.id, k.parts, k.client);
-                    const ScoreView kScoring = m_judge.scoreView(*k.client, k.parts.patternId, k.date);
-                    const Choice r = best(kView, kScoring, -1000, H, c.id);
-                    if (r.staff >= 0) {
-                        const CandidateScore cScore = m_judge.score(cf, uScoring, running(ci) - H + u.hours);
-                        const CandidateScore rScore = m_judge.score(m_facts[size_t(r.staff)], kScoring, running(r.staff) + H);
-                        m_proposals.set(u.id, ci);
-                        m_proposals.set(k.id, r.staff);
-                        m_running[c.id] = running(ci) - H + u.hours;
-                        m_running[m_staff[r.staff].id] += H;
-                        m_reasons.set(u.id, cScore.summary() + swapNote);
-                        m_reasons.set(k.id, rScore.summary());
-                        m_index.add(m_staff[r.staff].id, *indexSlot(k.id));
-                        for (qsizetype w = 0; w < m_warnings.size(); ++w) {
-                            if (m_warnings[w].slotId == u.id) {
-                                m_warnings.removeAt(w);
-                                break;
-                            }
-                        }
-                        return;
+            const auto& proposed = m_proposedFor[size_t(person(ci))];
+            if (proposed.empty() || m_judge.blockedByRecords(facts(ci), uView)) continue;
+            const EntryBlockers blockers = m_judge.entryBlockers(own(ci), uView);
+            for (const qsizetype at : proposed) {
+                const Slot& k = m_placed[size_t(at)];
+                const double H = k.entry.hours;
+                if (m_judge.blocksWithout(blockers, own(ci), uView, k.entry)) continue;
+                if (m_judge.scoreTotal(facts(ci), uScoring, running(ci) - H + u.entry.hours) <= -1000) continue;
+                const int r = taker(at, person(ci));
+                if (r < 0) continue;
+                swap(u, uScoring, ci, at, r);
+                return;
+            }
+        }
+    }
+
+    // The best staff member other than the excluded person to hold placement `at`, or -1.
+    int taker(qsizetype at, int excludedPerson) {
+        Ranking& ranking = m_rankings[size_t(at)];
+        if (!ranking.view) {
+            const Slot& k = m_placed[size_t(at)];
+            ranking.view = m_judge.slotView(k.id, k.parts, k.client);
+            ranking.scoring = m_judge.scoreView(*k.client, k.parts.patternId, k.date);
+            for (int i = 0; i < int(m_staff.size()); ++i) rankInto(ranking, at, i);
+            std::sort(ranking.takers.begin(), ranking.takers.end());
+        } else if (ranking.upTo < m_moved.size()) {
+            QSet<int> changed;
+            for (size_t m = ranking.upTo; m < m_moved.size(); ++m) changed.insert(m_moved[m]);
+            auto& takers = ranking.takers;
+            takers.erase(std::remove_if(takers.begin(), takers.end(),
+                                        [&](const Taker& t) { return changed.contains(person(t.staff)); }),
+                         takers.end());
+            for (int p : changed)
+                for (int i : m_staffOf[size_t(p)]) {
+                    const size_t before = takers.size();
+                    rankInto(ranking, at, i);
+                    if (takers.size() > before) {
+                        const Taker t = takers.back();
+                        takers.pop_back();
+                        takers.insert(std::upper_bound(takers.begin(), takers.end(), t), t);
                     }
-                    m_index.remove(c.id, u.id);
                 }
-                m_index.add(c.id, *indexSlot(k.id));
+        }
+        ranking.upTo = m_moved.size();
+        for (const Taker& t : ranking.takers)
+            if (person(t.staff) != excludedPerson) return t.staff;
+        return -1;
+    }
+
+    // Appends staff member i to the ranking when they could take the placement above the floor.
+    void rankInto(Ranking& ranking, qsizetype at, int i) const {
+        if (m_judge.blocks(facts(i), own(i), *ranking.view)) return;
+        const qint64 total =
+            m_judge.scoreTotal(facts(i), *ranking.scoring, running(i) + m_placed[size_t(at)].entry.hours);
+        if (total > -1000) ranking.takers.push_back(Taker{total, running(i), i});
+    }
+
+    // c moves from placement `at` into u; r takes over `at`.
+    void swap(const Slot& u, const ScoreView& uScoring, int c, qsizetype at, int r) {
+        const Slot k = m_placed[size_t(at)];
+        const double H = k.entry.hours;
+        const CandidateScore cScore = m_judge.score(facts(c), uScoring, running(c) - H + u.entry.hours);
+        const CandidateScore rScore = m_judge.score(facts(r), *m_rankings[size_t(at)].scoring, running(r) + H);
+
+        auto& left = m_proposedFor[size_t(person(c))];
+        left.erase(std::find(left.begin(), left.end(), at));
+        m_index.remove(person(c), k.id);
+        place(u, c, cScore.summary() + swapNote);
+        place(k, r, rScore.summary());
+        m_running[size_t(person(c))] = running(c) - H + u.entry.hours;
+        m_running[size_t(person(r))] += H;
+        m_moved.push_back(person(c));
+        m_moved.push_back(person(r));
+        for (qsizetype w = 0; w < m_warnings.size(); ++w) {
+            if (m_warnings[w].slotId == u.id) {
+                m_warnings.removeAt(w);
+                break;
             }
         }
     }
@@ -226,10 +311,16 @@ private:
     QDate m_weekStart;
     ServiceUserModel m_standBy;
     QHash<QString, const ServiceUserModel*> m_clients;
-    std::vector<StaffFacts> m_facts;
-    QHash<QString, double> m_running;
-    OrderedMap<int> m_proposals;
+    std::vector<StaffFacts> m_facts;       // by staff position
+    std::vector<int> m_person;             // staff position -> number in the index
+    std::vector<std::vector<int>> m_staffOf;  // number -> staff positions sharing that identifier
+    std::vector<double> m_running;         // by number
+    OrderedMap<int> m_proposals;           // slot -> staff position
     OrderedMap<QString> m_reasons;
+    std::vector<Slot> m_placed;            // by placement position
+    std::vector<std::vector<qsizetype>> m_proposedFor;  // number -> placement positions, ascending
+    std::vector<Ranking> m_rankings;       // by placement position
+    std::vector<int> m_moved;              // the two numbers each successful swap changed
     QList<SchedulerWarning> m_warnings;
 };
 

@@ -11,6 +11,7 @@ struct FullVerdict {
     using Result = ValidationResult;
     static constexpr bool wantsWarnings = true;
     static Result pass() { return ValidationResult::clean(); }
+    static bool refuses(const Result& r) { return r.severity == ValidationSeverity::block; }
     template <class Message>
     static Result block(Message&& message) {
         return blocked(message());
@@ -22,6 +23,7 @@ struct BlockOnly {
     using Result = bool;
     static constexpr bool wantsWarnings = false;
     static Result pass() { return false; }
+    static bool refuses(Result r) { return r; }
     template <class Message>
     static Result block(Message&&) {
         return true;
@@ -77,25 +79,45 @@ PlacementJudge::PlacementJudge(const QList<ShiftPattern>& patterns, const QDate&
                                const QList<ComplianceRecordModel>& complianceRecords,
                                const QList<PriorityConfig>& configs, const QList<TeamLeaderAssignment>& teamLeaders)
     : m_shifts(patterns), m_weekStart(weekStart), m_rules(RulePriorities::fromConfigs(configs)) {
+    // Both lists are complete before anything points into them.
     m_trainings.reserve(size_t(trainings.size()));
     for (const auto& t : trainings) {
-        const int at = int(m_trainings.size());
         const QDate first = t.date.date();
-        m_trainings.push_back(Span{t.name, first, t.endDate ? t.endDate->date() : first});
+        m_trainings.push_back(DatedName{t.name, first, t.endDate ? t.endDate->date() : first});
+    }
+    for (const auto& r : complianceRecords)
+        if (r.expiryDate) m_expiries.push_back(DatedName{r.name, r.expiryDate->date(), r.expiryDate->date()});
+
+    for (qsizetype i = 0; i < trainings.size(); ++i) {
         QSet<QString> seen;
-        for (const auto& id : t.assignedStaffIds) {
+        for (const auto& id : trainings[i].assignedStaffIds) {
             if (seen.contains(id)) continue;
             seen.insert(id);
-            m_trainingsByStaff[id].push_back(at);
+            m_trainingsByStaff[id].push_back(&m_trainings[size_t(i)]);
         }
     }
-    for (const auto& r : complianceRecords) {
-        if (!r.expiryDate) continue;
-        const QDate expiry = r.expiryDate->date();
-        m_expiriesByStaff[r.employeeId].push_back(Span{r.name, expiry, expiry});
-    }
+    size_t expiry = 0;
+    for (const auto& r : complianceRecords)
+        if (r.expiryDate) m_expiriesByStaff[r.employeeId].push_back(&m_expiries[expiry++]);
     for (const auto& tl : teamLeaders)
         m_leadersByClient[tl.service_user_id].push_back(Leader{tl.employeeId, tl.shiftId, tl.assignmentDate.date()});
+}
+
+StaffFacts PlacementJudge::facts(const EmployeeModel& s) const {
+    StaffFacts f{&s, s.contractStatus.toLower() == QLatin1String("expired"), std::nullopt, {},
+                 s.role.trimmed().toLower(), s.placeOfService.trimmed().toLower(), {}, {}};
+    if (s.serviceEndDate) f.serviceEnd = s.serviceEndDate->date();
+    f.holidays.reserve(size_t(s.holidays.size()));
+    for (const auto& h : s.holidays) f.holidays.push_back(h.date());
+    f.trainings = m_trainingsByStaff.value(s.id);
+    f.expiries = m_expiriesByStaff.value(s.id);
+    return f;
+}
+
+bool StaffFacts::onHoliday(const QDate& day) const {
+    for (const auto& h : holidays)
+        if (h == day) return true;
+    return false;
 }
 
 QSet<QString> PlacementJudge::leadersOf(const QString& clientId, const QDate& date, const QString& patternId,
@@ -118,9 +140,10 @@ SlotView PlacementJudge::slotView(const QString& slotId, const rota::SlotParts& 
     SlotView v;
     v.slotId = slotId;
     v.parts = parts;
-    v.date = rota::slotDate(parts.day, m_weekStart);
-    v.pattern = m_shifts.find(parts.patternId);
-    v.clock = m_shifts.clock(parts.patternId);
+    v.dayRead = rota::readDay(parts.day);
+    v.date = v.dayRead ? *v.dayRead : rota::legacyDay(parts.day, m_weekStart);
+    const rota::ShiftClock* clock = m_shifts.clock(parts.patternId);
+    if (clock && v.date.isValid()) v.window = dayWindow(v.date, *clock);
     v.client = client;
     v.monthKey = rota::monthText(v.date);
     v.ownDayKey = parts.day + QLatin1Char('_') + parts.patternId;
@@ -157,8 +180,7 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
 }
 
 template <class Verdict>
-typename Verdict::Result PlacementJudge::judge(const StaffFacts& f, const std::vector<IndexedSlot>& own,
-                                               const SlotView& s) const {
+typename Verdict::Result PlacementJudge::judgeRecords(const StaffFacts& f, const SlotView& s) const {
     const EmployeeModel& p = *f.staff;
     const QDate& D = s.date;
     const QString& P = s.parts.patternId;
@@ -168,24 +190,15 @@ typename Verdict::Result PlacementJudge::judge(const StaffFacts& f, const std::v
         if (f.serviceEnd && D > *f.serviceEnd)
             return Verdict::block([] { return QStringLiteral("P1 Block: Service ended before this date"); });
     }
-    if (m_rules.compliance) {
-        const auto it = m_expiriesByStaff.constFind(p.id);
-        if (it != m_expiriesByStaff.constEnd())
-            for (const auto& r : *it)
-                if (r.first < D)
-                    return Verdict::block(
-                        [&] { return QStringLiteral("P1 Block: Expired compliance record (%1)").arg(r.name); });
-    }
-    if (m_rules.training) {
-        const auto it = m_trainingsByStaff.constFind(p.id);
-        if (it != m_trainingsByStaff.constEnd())
-            for (int i : *it) {
-                const Span& t = m_trainings[size_t(i)];
-                if (t.first <= D && D <= t.last)
-                    return Verdict::block(
-                        [&] { return QStringLiteral("P1 Block: Employee on Training (%1)").arg(t.name); });
-            }
-    }
+    if (m_rules.compliance)
+        for (const DatedName* r : f.expiries)
+            if (r->first < D)
+                return Verdict::block(
+                    [&] { return QStringLiteral("P1 Block: Expired compliance record (%1)").arg(r->name); });
+    if (m_rules.training)
+        for (const DatedName* t : f.trainings)
+            if (t->first <= D && D <= t->last)
+                return Verdict::block([&] { return QStringLiteral("P1 Block: Employee on Training (%1)").arg(t->name); });
     if (m_rules.holiday && f.onHoliday(D)) return Verdict::block([] { return QStringLiteral("P2 Block: On Holiday"); });
     if (m_rules.availability) {
         const auto month = p.availability.constFind(s.monthKey);
@@ -207,51 +220,48 @@ typename Verdict::Result PlacementJudge::judge(const StaffFacts& f, const std::v
                 return Verdict::block(
                     [&] { return QStringLiteral("P2 Block: %1 requires %2").arg(date->type, date->requirement); });
     }
+    return Verdict::pass();
+}
 
+template <class Verdict>
+typename Verdict::Result PlacementJudge::judgeEntries(const OwnEntries& own, const SlotView& s) const {
+    const qint64 day = s.date.toJulianDay();
     for (const auto& e : own) {
-        if (e.key == s.slotId) continue;
-        if (e.day == s.parts.day && e.patternId == P)
-            return Verdict::block([] { return QStringLiteral("Conflict: Busy on another shift"); });
-        if (!s.clock || !e.date) continue;
-        const qint64 apart = D.daysTo(*e.date);
+        // Equal day texts read as equal dates, so the texts are compared only then.
+        if (e.date == s.dayRead) {
+            if (e.key == s.slotId) continue;
+            if (e.day == s.parts.day && e.patternId == s.parts.patternId)
+                return Verdict::block([] { return QStringLiteral("Conflict: Busy on another shift"); });
+        }
+        if (!s.window || !e.window) continue;
+        const qint64 apart = e.date->toJulianDay() - day;
         if (apart < -1 || apart > 1) continue;
-        const rota::ShiftClock* other = m_shifts.clock(e.patternId);
-        if (!other) continue;
-        const rota::ShiftWindow w1 = rota::windowMinutes(D, D, *s.clock);
-        const rota::ShiftWindow w2 = rota::windowMinutes(D, *e.date, *other);
-        if (w1.start < w2.end && w2.start < w1.end)
+        if (s.window->start < e.window->end && e.window->start < s.window->end)
             return Verdict::block([&] {
-                return QStringLiteral("Conflict: Overlaps with %1 shift").arg(m_shifts.find(e.patternId)->name);
+                return QStringLiteral("Conflict: Overlaps with %1 shift").arg(m_shifts.patternAt(e.shift).name);
             });
     }
 
     if (m_rules.rest) {
-        if (s.clock) {
+        if (s.window) {
             const double minRestMinutes = double(m_rules.minRestHours) * 60;
-            const rota::ShiftWindow w1 = rota::windowMinutes(D, D, *s.clock);
             for (const auto& e : own) {
-                if (e.key == s.slotId || !e.date || *e.date == D) continue;
-                const qint64 apart = D.daysTo(*e.date);
+                // An entry of this very slot is dated on its day, so the day test passes over it.
+                if (!e.window || e.date->toJulianDay() == day) continue;
+                const qint64 apart = e.date->toJulianDay() - day;
                 if (apart < -1 || apart > 1) continue;
-                const rota::ShiftClock* other = m_shifts.clock(e.patternId);
-                if (!other) continue;
-                const rota::ShiftWindow w2 = rota::windowMinutes(D, *e.date, *other);
-                const double gap = w1.start >= w2.end ? w1.start - w2.end : w2.start - w1.end;
+                const double gap = double(s.window->start >= e.window->end ? s.window->start - e.window->end
+                                                                           : e.window->start - s.window->end);
                 if (gap >= 0 && gap < minRestMinutes)
                     return Verdict::block([&] {
                         return QStringLiteral("Rest Block: Only %1h rest around %2 shift (min %3h)")
-                            .arg(rota::oneDecimal(gap / 60), m_shifts.find(e.patternId)->name,
+                            .arg(rota::oneDecimal(gap / 60), m_shifts.patternAt(e.shift).name,
                                  QString::number(m_rules.minRestHours));
                     });
             }
         }
-        QSet<QDate> worked;
-        worked.insert(D);
-        for (const auto& e : own)
-            if (e.date) worked.insert(*e.date);
-        qint64 count = 1;
-        for (QDate d = D.addDays(-1); worked.contains(d); d = d.addDays(-1)) ++count;
-        for (QDate d = D.addDays(1); worked.contains(d); d = d.addDays(1)) ++count;
+        const auto [first, last] = workedRun(own, s.date);
+        const qint64 count = last - first + 1;
         if (count > m_rules.maxConsecutiveDays)
             return Verdict::block([&] {
                 return QStringLiteral("Rest Block: %1 consecutive working days (max %2)")
@@ -259,8 +269,24 @@ typename Verdict::Result PlacementJudge::judge(const StaffFacts& f, const std::v
                     .arg(m_rules.maxConsecutiveDays);
             });
     }
+    return Verdict::pass();
+}
+
+std::pair<qint64, qint64> PlacementJudge::workedRun(const OwnEntries& own, const QDate& day) const {
+    if (!day.isValid()) return {0, 0};
+    qint64 first = day.toJulianDay(), last = first;
+    while (own.shiftsOn(first - 1) > 0) --first;
+    while (own.shiftsOn(last + 1) > 0) ++last;
+    return {first, last};
+}
+
+template <class Verdict>
+typename Verdict::Result PlacementJudge::judge(const StaffFacts& f, const OwnEntries& own, const SlotView& s) const {
+    if (auto r = judgeRecords<Verdict>(f, s); Verdict::refuses(r)) return r;
+    if (auto r = judgeEntries<Verdict>(own, s); Verdict::refuses(r)) return r;
 
     if constexpr (Verdict::wantsWarnings) {
+        const EmployeeModel& p = *f.staff;
         if (!s.client) return Verdict::pass();
         QStringList warnings;
         if (!p.assignedGroups.contains(s.client->group)) warnings.append(QStringLiteral("P3 Warning: Group mismatch"));
@@ -274,13 +300,58 @@ typename Verdict::Result PlacementJudge::judge(const StaffFacts& f, const std::v
     return Verdict::pass();
 }
 
-ValidationResult PlacementJudge::validate(const StaffFacts& staff, const std::vector<IndexedSlot>& own,
-                                          const SlotView& slot) const {
+ValidationResult PlacementJudge::validate(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const {
     return judge<FullVerdict>(staff, own, slot);
 }
 
-bool PlacementJudge::blocks(const StaffFacts& staff, const std::vector<IndexedSlot>& own, const SlotView& slot) const {
+bool PlacementJudge::blocks(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const {
     return judge<BlockOnly>(staff, own, slot);
+}
+
+bool PlacementJudge::blockedByRecords(const StaffFacts& staff, const SlotView& slot) const {
+    return judgeRecords<BlockOnly>(staff, slot);
+}
+
+bool PlacementJudge::conflictsAlone(const IndexedSlot& e, const SlotView& s) const {
+    if (e.date == s.dayRead) {
+        if (e.key == s.slotId) return false;
+        if (e.day == s.parts.day && e.patternId == s.parts.patternId) return true;
+    }
+    if (!s.window || !e.window) return false;
+    const qint64 apart = e.date->toJulianDay() - s.date.toJulianDay();
+    if (apart < -1 || apart > 1) return false;
+    if (s.window->start < e.window->end && e.window->start < s.window->end) return true;
+    if (!m_rules.rest || apart == 0) return false;
+    const double gap = double(s.window->start >= e.window->end ? s.window->start - e.window->end
+                                                               : e.window->start - s.window->end);
+    return gap >= 0 && gap < double(m_rules.minRestHours) * 60;
+}
+
+EntryBlockers PlacementJudge::entryBlockers(const OwnEntries& own, const SlotView& slot) const {
+    EntryBlockers b;
+    for (const auto& e : own) {
+        if (!conflictsAlone(e, slot)) continue;
+        if (++b.conflicting == 1) b.onlyConflict = e.key;
+        if (b.conflicting == 2) break;
+    }
+    if (m_rules.rest) {
+        std::tie(b.runFirst, b.runLast) = workedRun(own, slot.date);
+        b.runTooLong = b.runLast - b.runFirst + 1 > m_rules.maxConsecutiveDays;
+    }
+    return b;
+}
+
+bool PlacementJudge::blocksWithout(const EntryBlockers& b, const OwnEntries& own, const SlotView& slot,
+                                   const IndexedSlot& leaving) const {
+    if (b.conflicting >= 2 || (b.conflicting == 1 && b.onlyConflict != leaving.key)) return true;
+    if (!b.runTooLong) return false;
+    // Giving up an entry shortens the run only when it is the one shift of a day in it other than the slot's.
+    if (!leaving.date) return true;
+    const qint64 gone = leaving.date->toJulianDay();
+    const qint64 day = slot.date.toJulianDay();
+    if (gone == day || gone < b.runFirst || gone > b.runLast || own.shiftsOn(gone) > 1) return true;
+    const qint64 count = gone < day ? b.runLast - gone : gone - b.runFirst;
+    return count > m_rules.maxConsecutiveDays;
 }
 
 template <class Sink>
@@ -292,15 +363,10 @@ void PlacementJudge::scoreInto(Sink& sink, const StaffFacts& f, const ScoreView&
     if (m_rules.contract && f.contractExpired) sink.add(-10000, [] { return QStringLiteral("Contract expired"); });
     if (m_rules.contract && f.serviceEnd && D > *f.serviceEnd)
         sink.add(-10000, [] { return QStringLiteral("Service ended"); });
-    if (m_rules.training) {
-        const auto it = m_trainingsByStaff.constFind(c.id);
-        if (it != m_trainingsByStaff.constEnd())
-            for (int i : *it) {
-                const Span& t = m_trainings[size_t(i)];
-                if (t.first <= D && D <= t.last)
-                    sink.add(-10000, [&] { return QStringLiteral("On training (%1)").arg(t.name); });
-            }
-    }
+    if (m_rules.training)
+        for (const DatedName* t : f.trainings)
+            if (t->first <= D && D <= t->last)
+                sink.add(-10000, [&] { return QStringLiteral("On training (%1)").arg(t->name); });
     if (m_rules.holiday && f.onHoliday(D)) sink.add(-5000, [] { return QStringLiteral("On holiday"); });
     if (m_rules.availability) {
         const auto month = c.availability.constFind(v.monthKey);

@@ -23,8 +23,8 @@ struct SlotView {
     QString slotId;
     rota::SlotParts parts;
     QDate date;
-    const ShiftPattern* pattern = nullptr;
-    const rota::ShiftClock* clock = nullptr;  // nullptr: no window to compare
+    std::optional<QDate> dayRead;     // the day part read as a date: equal texts have equal values
+    std::optional<DayWindow> window;  // none: no window to compare
     const ServiceUserModel* client = nullptr;
     QString monthKey, ownDayKey, weekdayKey;
     // Important dates covering D whose requirement names roles, in list order.
@@ -45,11 +45,46 @@ struct ScoreView {
     QSet<QString> assignedLeaders;
 };
 
+// A training or an expiring compliance record: a name and its calendar days.
+struct DatedName {
+    QString name;
+    QDate first, last;
+};
+
+// What the rules read of a staff member, with its dates reduced to calendar
+// days; made by the judge, which attaches the person's trainings and records.
+struct StaffFacts {
+    const EmployeeModel* staff;
+    bool contractExpired;
+    std::optional<QDate> serviceEnd;
+    std::vector<QDate> holidays;
+    QString role;   // trimmed, lower case
+    QString place;  // trimmed, lower case
+    std::vector<const DatedName*> trainings;  // in list order
+    std::vector<const DatedName*> expiries;   // records with an expiry date, in list order
+
+    bool onHoliday(const QDate& day) const;
+};
+
+// Of a staff member's own entries, what stands between them and a slot: the
+// entries that block it one by one (same shift, overlap, too little rest) and
+// the run of consecutive working days the slot would join. Lets the swap pass
+// ask, for each entry in turn, whether giving up that entry frees the slot.
+struct EntryBlockers {
+    int conflicting = 0;  // counted up to two
+    QString onlyConflict;  // the key of the one blocking entry
+    bool runTooLong = false;
+    qint64 runFirst = 0, runLast = 0;  // Julian days
+};
+
 class PlacementJudge {
 public:
     PlacementJudge(const QList<ShiftPattern>& patterns, const QDate& weekStart, const QList<TrainingModel>& trainings,
                    const QList<ComplianceRecordModel>& complianceRecords, const QList<PriorityConfig>& configs,
                    const QList<TeamLeaderAssignment>& teamLeaders);
+
+    PlacementJudge(const PlacementJudge&) = delete;  // facts point into it
+    PlacementJudge& operator=(const PlacementJudge&) = delete;
 
     const ShiftTable& shifts() const { return m_shifts; }
     const RuleSwitches& rules() const { return m_rules; }
@@ -58,25 +93,35 @@ public:
     SlotView slotView(const QString& slotId, const rota::SlotParts& parts, const ServiceUserModel* client) const;
     ScoreView scoreView(const ServiceUserModel& client, const QString& patternId, const QDate& date) const;
 
-    // own: the staff member's entries of the rota, in map order.
-    ValidationResult validate(const StaffFacts& staff, const std::vector<IndexedSlot>& own, const SlotView& slot) const;
-    bool blocks(const StaffFacts& staff, const std::vector<IndexedSlot>& own, const SlotView& slot) const;
+    StaffFacts facts(const EmployeeModel& staff) const;
+
+    // own: the staff member's entries of the rota.
+    ValidationResult validate(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const;
+    bool blocks(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const;
+    // The checks that read the staff member's records only, not their entries.
+    bool blockedByRecords(const StaffFacts& staff, const SlotView& slot) const;
+    EntryBlockers entryBlockers(const OwnEntries& own, const SlotView& slot) const;
+    // Whether the entries would still block the slot once `leaving` is given up.
+    bool blocksWithout(const EntryBlockers& blockers, const OwnEntries& own, const SlotView& slot,
+                       const IndexedSlot& leaving) const;
     CandidateScore score(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
     qint64 scoreTotal(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
 
 private:
-    struct Span {
-        QString name;
-        QDate first, last;
-    };
     struct Leader {
         QString employeeId, shiftId;
         QDate date;
     };
 
     template <class Verdict>
-    typename Verdict::Result judge(const StaffFacts& staff, const std::vector<IndexedSlot>& own,
-                                   const SlotView& slot) const;
+    typename Verdict::Result judge(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const;
+    template <class Verdict>
+    typename Verdict::Result judgeRecords(const StaffFacts& staff, const SlotView& slot) const;
+    template <class Verdict>
+    typename Verdict::Result judgeEntries(const OwnEntries& own, const SlotView& slot) const;
+    bool conflictsAlone(const IndexedSlot& entry, const SlotView& slot) const;
+    // The run of consecutive working days through the slot's day.
+    std::pair<qint64, qint64> workedRun(const OwnEntries& own, const QDate& day) const;
     template <class Sink>
     void scoreInto(Sink& sink, const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
     QSet<QString> leadersOf(const QString& clientId, const QDate& date, const QString& patternId, bool* any) const;
@@ -84,8 +129,9 @@ private:
     ShiftTable m_shifts;
     QDate m_weekStart;
     RuleSwitches m_rules;
-    std::vector<Span> m_trainings;
-    QHash<QString, std::vector<int>> m_trainingsByStaff;
-    QHash<QString, std::vector<Span>> m_expiriesByStaff;  // records with an expiry date, in list order
+    std::vector<DatedName> m_trainings;
+    std::vector<DatedName> m_expiries;
+    QHash<QString, std::vector<const DatedName*>> m_trainingsByStaff;
+    QHash<QString, std::vector<const DatedName*>> m_expiriesByStaff;
     QHash<QString, std::vector<Leader>> m_leadersByClient;
 };

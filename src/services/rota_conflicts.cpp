@@ -18,18 +18,14 @@ ServiceUserModel unknownClient() {
     return c;
 }
 
-double hoursOf(const std::vector<IndexedSlot>& own, const ShiftTable& shifts) {
-    double total = 0;
-    for (const auto& e : own) total += shifts.hours(e.patternId);
-    return total;
-}
-
 // Facts of the staff records held in a map, read once per record.
 class FactsCache {
 public:
+    explicit FactsCache(const PlacementJudge& judge) : m_judge(judge) {}
+
     const StaffFacts& of(const EmployeeModel& staff) {
         auto it = m_facts.find(staff.id);
-        if (it == m_facts.end() || !sameFacts(*it->staff, staff)) it = m_facts.insert(staff.id, StaffFacts(staff));
+        if (it == m_facts.end() || !sameFacts(*it->staff, staff)) it = m_facts.insert(staff.id, m_judge.facts(staff));
         else it->staff = &staff;
         return *it;
     }
@@ -39,6 +35,7 @@ private:
         return a.contractStatus == b.contractStatus && a.serviceEndDate == b.serviceEndDate &&
                a.holidays == b.holidays && a.role == b.role && a.placeOfService == b.placeOfService;
     }
+    const PlacementJudge& m_judge;
     QHash<QString, StaffFacts> m_facts;
 };
 
@@ -49,10 +46,10 @@ QList<SchedulerWarning> RotaRulesEngine::computeConflicts(const QList<ServiceUse
                                                           const QList<ShiftPattern>& patterns,
                                                           const QList<EmployeeModel>& staff, const QDate& weekStart) {
     const PlacementJudge judge(patterns, weekStart, {}, {}, {}, {});
-    const StaffIndex index(assignments);
+    const StaffIndex index(assignments, judge.shifts());
     const auto byId = clientsById(clients);
     const ServiceUserModel standBy = unknownClient();
-    FactsCache facts;
+    FactsCache facts(judge);
 
     QList<SchedulerWarning> findings;
     for (const auto& [slotId, holder] : assignments) {
@@ -65,7 +62,7 @@ QList<SchedulerWarning> RotaRulesEngine::computeConflicts(const QList<ServiceUse
         if (!result.isValid) findings.append(SchedulerWarning{holder->name, result.message, QString()});
     }
     for (const auto& s : staff) {
-        const double h = hoursOf(index.entriesOf(s.id), judge.shifts());
+        const double h = index.entriesOf(s.id).hours();
         QString message;
         if (h < s.minHours)
             message = QStringLiteral("P4: Under Min Hours (%1 < %2)").arg(rota::oneDecimal(h), rota::shortestReal(s.minHours));
@@ -84,9 +81,9 @@ QList<std::pair<QString, ValidationResult>> RotaRulesEngine::validateOccupiedSlo
     const QDate& weekStart, const ValidationInputs& inputs) {
     const PlacementJudge judge(patterns, weekStart, inputs.allTraining, inputs.complianceRecords,
                                inputs.priorityConfigs, inputs.teamLeaders);
-    const StaffIndex index(assignments);
+    const StaffIndex index(assignments, judge.shifts());
     const auto byId = clientsById(clients);
-    FactsCache facts;
+    FactsCache facts(judge);
 
     QList<std::pair<QString, ValidationResult>> verdicts;
     for (const auto& [slotId, holder] : assignments) {
@@ -110,7 +107,7 @@ QList<CandidateRow> RotaRulesEngine::candidatesForSlot(const QString& slotId, co
                                                        const ValidationInputs& inputs) {
     const PlacementJudge judge(patterns, weekStart, inputs.allTraining, inputs.complianceRecords,
                                inputs.priorityConfigs, inputs.teamLeaders);
-    const StaffIndex index(assignments);
+    const StaffIndex index(assignments, judge.shifts());
     const rota::SlotParts parts = rota::splitSlot(slotId);
     const ServiceUserModel standBy = AutoScheduler::standByClient();
     const ServiceUserModel& scored = client ? *client : standBy;
@@ -123,12 +120,12 @@ QList<CandidateRow> RotaRulesEngine::candidatesForSlot(const QString& slotId, co
     QList<CandidateRow> rows;
     rows.reserve(staff.size());
     for (const auto& s : staff) {
-        const StaffFacts f(s);
+        const StaffFacts f = judge.facts(s);
         const auto& own = index.entriesOf(s.id);
         CandidateRow row;
         row.staff = &s;
         row.verdict = slotView ? judge.validate(f, own, *slotView) : ValidationResult::clean();
-        row.hours = hoursOf(own, judge.shifts());
+        row.hours = own.hours();
         row.score = judge.score(f, scoreView, row.hours + slotHours);
         rows.append(row);
     }

@@ -1,74 +1,101 @@
 #include "services/rota_index.h"
 
+#include <algorithm>
+
 ShiftTable::ShiftTable(const QList<ShiftPattern>& patterns) {
     for (const auto& p : patterns) {
         if (m_byId.contains(p.id)) continue;
         Entry e{p, rota::readShiftClock(p), rota::defaultShiftHours};
         if (e.clock) e.hours = rota::clockHours(*e.clock);
-        m_byId.insert(p.id, e);
+        m_byId.insert(p.id, int(m_entries.size()));
+        m_entries.push_back(std::move(e));
     }
 }
+
+int ShiftTable::indexOf(const QString& id) const { return m_byId.value(id, -1); }
 
 const ShiftPattern* ShiftTable::find(const QString& id) const {
-    const auto it = m_byId.constFind(id);
-    return it == m_byId.constEnd() ? nullptr : &it->pattern;
+    const int i = indexOf(id);
+    return i < 0 ? nullptr : &m_entries[size_t(i)].pattern;
 }
 
-const rota::ShiftClock* ShiftTable::clock(const QString& id) const {
-    const auto it = m_byId.constFind(id);
-    return it == m_byId.constEnd() || !it->clock ? nullptr : &*it->clock;
+const rota::ShiftClock* ShiftTable::clockAt(int index) const {
+    if (index < 0) return nullptr;
+    const auto& clock = m_entries[size_t(index)].clock;
+    return clock ? &*clock : nullptr;
 }
 
-double ShiftTable::hours(const QString& id) const {
-    const auto it = m_byId.constFind(id);
-    return it == m_byId.constEnd() ? rota::defaultShiftHours : it->hours;
+double ShiftTable::hoursAt(int index) const {
+    return index < 0 ? rota::defaultShiftHours : m_entries[size_t(index)].hours;
 }
 
-std::optional<IndexedSlot> indexSlot(const QString& key) {
+DayWindow dayWindow(const QDate& day, const rota::ShiftClock& clock) {
+    const qint64 midnight = day.toJulianDay() * 1440;
+    const qint64 start = qint64(clock.startHours) * 60 + clock.startMinutes;
+    qint64 end = qint64(clock.endHours) * 60 + clock.endMinutes;
+    if (end <= start) end += 1440;
+    return DayWindow{midnight + start, midnight + end};
+}
+
+std::optional<IndexedSlot> indexSlot(const QString& key, const ShiftTable& shifts) {
     const rota::SlotParts parts = rota::splitSlot(key);
     if (!parts.isSlot) return std::nullopt;
-    return IndexedSlot{key, parts.day, parts.patternId, rota::readDay(parts.day)};
+    IndexedSlot slot;
+    slot.key = key;
+    slot.day = parts.day;
+    slot.patternId = parts.patternId;
+    slot.date = rota::readDay(parts.day);
+    slot.shift = shifts.indexOf(parts.patternId);
+    slot.hours = shifts.hoursAt(slot.shift);
+    const rota::ShiftClock* clock = shifts.clockAt(slot.shift);
+    if (slot.date && clock) slot.window = dayWindow(*slot.date, *clock);
+    return slot;
 }
 
-StaffIndex::StaffIndex(const AssignmentMap& assignments) {
+void OwnEntries::add(IndexedSlot slot) {
+    if (slot.date) {
+        const qint64 day = slot.date->toJulianDay();
+        m_days.insert(std::upper_bound(m_days.begin(), m_days.end(), day), day);
+    }
+    m_slots.push_back(std::move(slot));
+}
+
+void OwnEntries::remove(const QString& key) {
+    const auto it = std::find_if(m_slots.begin(), m_slots.end(), [&](const IndexedSlot& e) { return e.key == key; });
+    if (it == m_slots.end()) return;
+    if (it->date) m_days.erase(std::lower_bound(m_days.begin(), m_days.end(), it->date->toJulianDay()));
+    m_slots.erase(it);
+}
+
+int OwnEntries::shiftsOn(qint64 julianDay) const {
+    const auto range = std::equal_range(m_days.begin(), m_days.end(), julianDay);
+    return int(range.second - range.first);
+}
+
+double OwnEntries::hours() const {
+    double total = 0;
+    for (const auto& e : m_slots) total += e.hours;
+    return total;
+}
+
+StaffIndex::StaffIndex(const AssignmentMap& assignments, const ShiftTable& shifts) {
     for (const auto& [key, staff] : assignments) {
         if (!staff) continue;
-        if (auto slot = indexSlot(key)) m_byStaff[staff->id].push_back(std::move(*slot));
+        if (auto slot = indexSlot(key, shifts)) add(enrol(staff->id), std::move(*slot));
     }
 }
 
-const std::vector<IndexedSlot>& StaffIndex::entriesOf(const QString& staffId) const {
-    static const std::vector<IndexedSlot> none;
-    const auto it = m_byStaff.constFind(staffId);
-    return it == m_byStaff.constEnd() ? none : *it;
+int StaffIndex::enrol(const QString& staffId) {
+    const auto it = m_numbers.constFind(staffId);
+    if (it != m_numbers.constEnd()) return *it;
+    const int number = int(m_people.size());
+    m_numbers.insert(staffId, number);
+    m_people.emplace_back();
+    return number;
 }
 
-void StaffIndex::add(const QString& staffId, const IndexedSlot& slot) { m_byStaff[staffId].push_back(slot); }
-
-void StaffIndex::remove(const QString& staffId, const QString& key) {
-    const auto it = m_byStaff.find(staffId);
-    if (it == m_byStaff.end()) return;
-    auto& entries = *it;
-    for (auto e = entries.begin(); e != entries.end(); ++e) {
-        if (e->key == key) {
-            entries.erase(e);
-            return;
-        }
-    }
-}
-
-StaffFacts::StaffFacts(const EmployeeModel& s)
-    : staff(&s),
-      contractExpired(s.contractStatus.toLower() == QLatin1String("expired")),
-      role(s.role.trimmed().toLower()),
-      place(s.placeOfService.trimmed().toLower()) {
-    if (s.serviceEndDate) serviceEnd = s.serviceEndDate->date();
-    holidays.reserve(size_t(s.holidays.size()));
-    for (const auto& h : s.holidays) holidays.push_back(h.date());
-}
-
-bool StaffFacts::onHoliday(const QDate& day) const {
-    for (const auto& h : holidays)
-        if (h == day) return true;
-    return false;
+const OwnEntries& StaffIndex::entriesOf(const QString& staffId) const {
+    static const OwnEntries none;
+    const auto it = m_numbers.constFind(staffId);
+    return it == m_numbers.constEnd() ? none : m_people[size_t(*it)];
 }

@@ -18,12 +18,12 @@ ValidationResult RotaRulesEngine::validateAssignment(const EmployeeModel& staff,
     if (!parts.isSlot) return ValidationResult::clean();
     const PlacementJudge judge(patterns, weekStart, inputs.allTraining, inputs.complianceRecords,
                                inputs.priorityConfigs, inputs.teamLeaders);
-    std::vector<IndexedSlot> own;
+    OwnEntries own;
     for (const auto& [key, holder] : assignments) {
         if (!holder || holder->id != staff.id) continue;
-        if (auto slot = indexSlot(key)) own.push_back(std::move(*slot));
+        if (auto slot = indexSlot(key, judge.shifts())) own.add(std::move(*slot));
     }
-    return judge.validate(StaffFacts(staff), own, judge.slotView(slotId, parts, client));
+    return judge.validate(judge.facts(staff), own, judge.slotView(slotId, parts, client));
 }
 
 QStringList RotaRulesEngine::rolesMentionedIn(const QString& requirement) {
@@ -69,5 +69,5 @@ CandidateScore RotaRulesEngine::calculateCandidateScoreDetailed(const QList<Trai
                                                                 double projectedHours,
                                                                 const QList<TeamLeaderAssignment>& teamLeaders) {
     const PlacementJudge judge({}, date, training, {}, settings, teamLeaders);
-    return judge.score(StaffFacts(staff), judge.scoreView(client, patternId, date), projectedHours);
+    return judge.score(judge.facts(staff), judge.scoreView(client, patternId, date), projectedHours);
 }

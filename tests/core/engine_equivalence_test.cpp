@@ -45,6 +45,13 @@ public:
         // A few slots of a client that no longer exists and of an older day form.
         w.slotIds << "gone_" + rota::dayText(day(w)) + "_am" << "c0_Wed_pm";
         fillRota(w);
+        // Now and then one person listed twice with differing records: both share the identifier's entries and hours.
+        if (chance(15)) {
+            EmployeeModel twin = pick(w.staff);
+            twin.role = pick(QStringList{"Nurse", "Carer"});
+            twin.holidays.clear();
+            w.staff.append(twin);
+        }
         return w;
     }
 
