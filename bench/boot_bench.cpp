@@ -6,29 +6,14 @@
 #include "services/data_service.h"
 #include "services/sqlite_store.h"
 #include "services/theme_service.h"
+#include "../tests/core/test_support.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Runs the event loop (which carries the boot's continuations) until the future is done.
-template <class T>
-T waitFor(QFuture<T> future) {
-    if (!future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<T> watcher;
-        QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished()) loop.exec();
-    }
-    if constexpr (std::is_void_v<T>) future.waitForFinished();
-    else return future.result();
-}
 
 // A data folder whose store holds 150 staff, 200 clients and a profile.
 QString seededDataDir() {
@@ -36,7 +21,7 @@ QString seededDataDir() {
     static bool seeded = false;
     if (!seeded) {
         seeded = true;
-        auto store = waitFor(SqliteStore::open(dir.path()));
+        auto store = await(SqliteStore::open(dir.path()));
         DocBatch staff, clients;
         for (int i = 0; i < 150; ++i) {
             EmployeeModel employee;
@@ -53,9 +38,9 @@ QString seededDataDir() {
         }
         OrganizationModel organization;
         organization.name = QStringLiteral("Riverside Care");
-        waitFor(store->putAll(Collections::employees, staff));
-        waitFor(store->putAll(Collections::serviceUsers, clients));
-        waitFor(store->put(Collections::settings, organization.id, organization.toMap()));
+        await(store->putAll(Collections::employees, staff));
+        await(store->putAll(Collections::serviceUsers, clients));
+        await(store->put(Collections::settings, organization.id, organization.toMap()));
     }
     return dir.path();
 }
@@ -72,11 +57,11 @@ void BM_BootToFirstFetches(benchmark::State& state) {
     };
     QObject context;
     for (auto _ : state) {
-        waitFor(boot(steps, &context));
+        await(boot(steps, &context));
         DataService& data = DataService::instance();
-        const auto staff = waitFor(data.fetchEmployees());
-        const auto clients = waitFor(data.fetchServiceUsers());
-        const auto organization = waitFor(data.fetchOrganization());
+        const auto staff = await(data.fetchEmployees());
+        const auto clients = await(data.fetchServiceUsers());
+        const auto organization = await(data.fetchOrganization());
         if (staff.size() != 150 || clients.size() != 200 || organization.name.isEmpty())
             state.SkipWithError("the seeded store did not read back");
     }

@@ -4,28 +4,14 @@
 #include "services/data_service.h"
 #include "services/excel_service.h"
 #include "services/sqlite_store.h"
+#include "../tests/core/test_support.h"
 
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
 namespace {
-
-template <class T>
-T awaitBench(QFuture<T> future) {
-    if (!future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<T> watcher;
-        QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished()) loop.exec();
-    }
-    if constexpr (std::is_void_v<T>) future.waitForFinished();
-    else return future.result();
-}
 
 double peakRssMegabytes() {
     rusage usage{};
@@ -67,11 +53,11 @@ void ImportStaffSheet(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir data;
-        auto store = awaitBench(SqliteStore::open(data.path()));
+        auto store = await(SqliteStore::open(data.path()));
         DataService service(store, data.path());
         ExcelService excel(service);
         state.ResumeTiming();
-        const int created = awaitBench(excel.importEmployees(path));
+        const int created = await(excel.importEmployees(path));
         state.PauseTiming();
         if (created != rows) state.SkipWithError("not every row was imported");
         state.ResumeTiming();

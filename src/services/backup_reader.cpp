@@ -1,55 +1,6 @@
 #include "services/backup_reader.h"
 
 #include <algorithm>
-#include <string_view>
-
-namespace {
-
-using Entries = Json::object_t::Container;
-
-// A key given twice in one object: first position, last value.
-void mergeDuplicateKeys(Json& object) {
-    auto& entries = static_cast<Entries&>(object.get_ref<Json::object_t&>());
-    if (entries.size() < 2) return;
-    std::vector<std::string_view> keys;
-    keys.reserve(entries.size());
-    for (const auto& entry : entries) keys.emplace_back(entry.first);
-    std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
-    Json::object_t merged;
-    for (auto& entry : entries) merged[entry.first] = std::move(entry.second);
-    object = Json(std::move(merged));
-}
-
-}  // namespace
-
-Json* BackupReader::ValueBuilder::place(Json&& value) {
-    if (m_open.empty()) {
-        m_root = std::move(value);
-        m_hasRoot = true;
-        return &m_root;
-    }
-    Json& parent = *m_open.back();
-    if (parent.is_array()) {
-        auto& items = parent.get_ref<Json::array_t&>();
-        items.push_back(std::move(value));
-        return &items.back();
-    }
-    auto& entries = static_cast<Entries&>(parent.get_ref<Json::object_t&>());
-    entries.emplace_back(std::move(m_key), std::move(value));
-    return &entries.back().second;
-}
-
-void BackupReader::ValueBuilder::add(Json&& value) { place(std::move(value)); }
-
-// Only the innermost open container ever grows, so the pointers to the
-// outer ones stay valid.
-void BackupReader::ValueBuilder::open(Json&& container) { m_open.push_back(place(std::move(container))); }
-
-void BackupReader::ValueBuilder::close(bool isObject) {
-    if (isObject) mergeDuplicateKeys(*m_open.back());
-    m_open.pop_back();
-}
 
 bool BackupReader::parse(const char* begin, const char* end) { return finish(Json::sax_parse(begin, end, this)); }
 
@@ -61,7 +12,7 @@ bool BackupReader::finish(bool parsed) {
 }
 
 bool BackupReader::key(Json::string_t& k) {
-    if (m_capture) m_capture->key(std::move(k));
+    if (m_capture) m_capture->key(k);
     else if (m_skipDepth == 0) m_key = std::move(k);
     return true;
 }
@@ -74,9 +25,9 @@ BackupReader::Target BackupReader::captureTarget() const {
     return Target::none;
 }
 
-bool BackupReader::scalar(Json&& value) {
+bool BackupReader::value(Json&& v) {
     if (m_capture) {
-        m_capture->add(std::move(value));
+        m_capture->value(std::move(v));
         if (m_capture->complete()) finishCapture();
         return true;
     }
@@ -87,7 +38,7 @@ bool BackupReader::scalar(Json&& value) {
         if (const Target target = captureTarget(); target != Target::none) {
             m_target = target;
             m_capture.emplace();
-            m_capture->add(std::move(value));
+            m_capture->value(std::move(v));
             finishCapture();
         } else if (m_key == "collections") {
             collections.clear();
@@ -104,13 +55,9 @@ bool BackupReader::scalar(Json&& value) {
     return true;
 }
 
-bool BackupReader::startContainer(bool isObject) {
+bool BackupReader::open(bool isObject) {
     if (++m_depth > maxDepth) return false;
-    Json container = isObject ? Json::object() : Json::array();
-    if (m_capture) {
-        m_capture->open(std::move(container));
-        return true;
-    }
+    if (m_capture) return m_capture->open(isObject);
     if (m_skipDepth > 0) {
         ++m_skipDepth;
         return true;
@@ -126,7 +73,7 @@ bool BackupReader::startContainer(bool isObject) {
         if (const Target target = captureTarget(); target != Target::none) {
             m_target = target;
             m_capture.emplace();
-            m_capture->open(std::move(container));
+            m_capture->open(isObject);
         } else if (m_key == "collections") {
             collections.clear();
             collectionsKind = isObject ? CollectionsKind::object : CollectionsKind::notObject;
@@ -149,7 +96,7 @@ bool BackupReader::startContainer(bool isObject) {
             m_target = Target::document;
             m_captureKey = m_key;
             m_capture.emplace();
-            m_capture->open(std::move(container));
+            m_capture->open(isObject);
         } else {
             documentNotAnObject();
             m_skipDepth = 1;
@@ -159,7 +106,7 @@ bool BackupReader::startContainer(bool isObject) {
     return true;
 }
 
-bool BackupReader::endContainer(bool isObject) {
+bool BackupReader::close(bool isObject) {
     --m_depth;
     if (m_capture) {
         m_capture->close(isObject);
