@@ -74,6 +74,7 @@ struct Slot {
     const ServiceUserModel* client;
     QDate date;
     IndexedSlot entry;  // as it joins its holder's entries
+    int dayShift;       // the slot's day and pattern as a number of the run
 };
 
 // A staff member who could take over a placement, in the order the choice of
@@ -109,9 +110,8 @@ public:
           m_judge(patterns, weekStart, training, compliance, settings, teamLeaders),
           m_index(current, m_judge.shifts()),
           m_weekStart(weekStart),
+          m_clients(clients),
           m_standBy(AutoScheduler::standByClient()) {
-        for (const auto& c : clients)
-            if (!m_clients.contains(c.id)) m_clients.insert(c.id, &c);
         m_facts.reserve(size_t(staff.size()));
         for (const auto& s : staff) {
             m_facts.push_back(m_judge.facts(s));
@@ -132,7 +132,7 @@ public:
             if (!parts.isSlot || seen.contains(id)) continue;
             seen.insert(id);
             Slot s = slot(id, parts);
-            (importantOn(m_clients.value(parts.clientId), parts.day, m_weekStart) ? important : ordinary)
+            (importantOn(m_clients.find(parts.clientId), parts.day, m_weekStart) ? important : ordinary)
                 .push_back(std::move(s));
         }
         for (const auto* group : {&important, &ordinary})
@@ -152,9 +152,25 @@ private:
         qint64 total = 0;
     };
 
-    Slot slot(const QString& id, const rota::SlotParts& parts) const {
-        const ServiceUserModel* client = m_clients.value(parts.clientId, &m_standBy);
-        return Slot{id, parts, client, rota::slotDate(parts.day, m_weekStart), *indexSlot(id, m_judge.shifts())};
+    Slot slot(const QString& id, const rota::SlotParts& parts) {
+        const ServiceUserModel* client = m_clients.find(parts.clientId, &m_standBy);
+        const auto [it, added] = m_dayShifts.emplace(parts.day + QLatin1Char('_') + parts.patternId, int(m_onDay.size()));
+        if (added) m_onDay.emplace_back(m_staff.size(), unknown);
+        return Slot{id, parts, client, rota::slotDate(parts.day, m_weekStart), *indexSlot(id, m_judge.shifts()),
+                    it->second};
+    }
+
+    // The checks of one day and pattern read only a person's records, so each
+    // person's verdict on them is kept for the run.
+    bool blockedOnDay(int i, const Slot& s, const SlotView& view) {
+        signed char& onDay = m_onDay[size_t(s.dayShift)][size_t(i)];
+        if (onDay == unknown) onDay = m_judge.blockedOnDay(facts(i), view) ? 1 : 0;
+        return onDay;
+    }
+
+    bool blocked(int i, const Slot& s, const SlotView& view) {
+        return blockedOnDay(i, s, view) || m_judge.blockedByRole(facts(i), view) ||
+               m_judge.blockedByEntries(own(i), view);
     }
 
     int person(int i) const { return m_person[size_t(i)]; }
@@ -163,12 +179,12 @@ private:
     const StaffFacts& facts(int i) const { return m_facts[size_t(i)]; }
 
     // Best unblocked candidate above the floor; ties go to fewer running hours, then staff order.
-    Choice best(const SlotView& view, const ScoreView& scoring, qint64 floor, double extraHours) const {
+    Choice best(const Slot& s, const SlotView& view, const ScoreView& scoring, qint64 floor) {
         Choice choice;
         qint64 bestTotal = floor;
         for (int i = 0; i < int(m_staff.size()); ++i) {
-            if (m_judge.blocks(facts(i), own(i), view)) continue;
-            const qint64 total = m_judge.scoreTotal(facts(i), scoring, running(i) + extraHours);
+            if (blocked(i, s, view)) continue;
+            const qint64 total = m_judge.scoreTotal(facts(i), scoring, running(i) + s.entry.hours);
             if (total > bestTotal || (total == bestTotal && choice.staff >= 0 && running(i) < running(choice.staff))) {
                 choice.staff = i;
                 bestTotal = total;
@@ -196,7 +212,7 @@ private:
         if (m_current.staffAt(s.id) || m_proposals.contains(s.id)) return;
         const SlotView view = m_judge.slotView(s.id, s.parts, s.client);
         const ScoreView scoring = m_judge.scoreView(*s.client, s.parts.patternId, s.date);
-        const Choice choice = best(view, scoring, -99999, s.entry.hours);
+        const Choice choice = best(s, view, scoring, -99999);
         if (choice.staff < 0 || choice.total <= -1000) {
             m_warnings.append(SchedulerWarning{
                 s.client->name,
@@ -224,7 +240,7 @@ private:
         const ScoreView uScoring = m_judge.scoreView(*u.client, u.parts.patternId, u.date);
         for (int ci = 0; ci < int(m_staff.size()); ++ci) {
             const auto& proposed = m_proposedFor[size_t(person(ci))];
-            if (proposed.empty() || m_judge.blockedByRecords(facts(ci), uView)) continue;
+            if (proposed.empty() || blockedOnDay(ci, u, uView) || m_judge.blockedByRole(facts(ci), uView)) continue;
             const EntryBlockers blockers = m_judge.entryBlockers(own(ci), uView);
             for (const qsizetype at : proposed) {
                 const Slot& k = m_placed[size_t(at)];
@@ -273,10 +289,10 @@ private:
     }
 
     // Appends staff member i to the ranking when they could take the placement above the floor.
-    void rankInto(Ranking& ranking, qsizetype at, int i) const {
-        if (m_judge.blocks(facts(i), own(i), *ranking.view)) return;
-        const qint64 total =
-            m_judge.scoreTotal(facts(i), *ranking.scoring, running(i) + m_placed[size_t(at)].entry.hours);
+    void rankInto(Ranking& ranking, qsizetype at, int i) {
+        const Slot& k = m_placed[size_t(at)];
+        if (blocked(i, k, *ranking.view)) return;
+        const qint64 total = m_judge.scoreTotal(facts(i), *ranking.scoring, running(i) + k.entry.hours);
         if (total > -1000) ranking.takers.push_back(Taker{total, running(i), i});
     }
 
@@ -309,8 +325,8 @@ private:
     PlacementJudge m_judge;
     StaffIndex m_index;
     QDate m_weekStart;
+    ClientTable m_clients;
     ServiceUserModel m_standBy;
-    QHash<QString, const ServiceUserModel*> m_clients;
     std::vector<StaffFacts> m_facts;       // by staff position
     std::vector<int> m_person;             // staff position -> number in the index
     std::vector<std::vector<int>> m_staffOf;  // number -> staff positions sharing that identifier
@@ -321,6 +337,9 @@ private:
     std::vector<std::vector<qsizetype>> m_proposedFor;  // number -> placement positions, ascending
     std::vector<Ranking> m_rankings;       // by placement position
     std::vector<int> m_moved;              // the two numbers each successful swap changed
+    static constexpr signed char unknown = -1;
+    TextMap<int> m_dayShifts;              // "{day}_{pattern}" -> number
+    std::vector<std::vector<signed char>> m_onDay;  // [day shift][staff position]: 1 blocked, 0 not
     QList<SchedulerWarning> m_warnings;
 };
 

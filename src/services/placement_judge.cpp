@@ -109,8 +109,8 @@ StaffFacts PlacementJudge::facts(const EmployeeModel& s) const {
     if (s.serviceEndDate) f.serviceEnd = s.serviceEndDate->date();
     f.holidays.reserve(size_t(s.holidays.size()));
     for (const auto& h : s.holidays) f.holidays.push_back(h.date());
-    f.trainings = m_trainingsByStaff.value(s.id);
-    f.expiries = m_expiriesByStaff.value(s.id);
+    if (const auto it = m_trainingsByStaff.find(s.id); it != m_trainingsByStaff.end()) f.trainings = it->second;
+    if (const auto it = m_expiriesByStaff.find(s.id); it != m_expiriesByStaff.end()) f.expiries = it->second;
     return f;
 }
 
@@ -124,9 +124,9 @@ QSet<QString> PlacementJudge::leadersOf(const QString& clientId, const QDate& da
                                         bool* any) const {
     QSet<QString> leaders;
     *any = false;
-    const auto it = m_leadersByClient.constFind(clientId);
-    if (it == m_leadersByClient.constEnd()) return leaders;
-    for (const auto& l : *it) {
+    const auto it = m_leadersByClient.find(clientId);
+    if (it == m_leadersByClient.end()) return leaders;
+    for (const auto& l : it->second) {
         if (l.date != date) continue;
         if (!l.shiftId.isEmpty() && l.shiftId.compare(patternId, Qt::CaseInsensitive) != 0) continue;
         *any = true;
@@ -180,7 +180,7 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
 }
 
 template <class Verdict>
-typename Verdict::Result PlacementJudge::judgeRecords(const StaffFacts& f, const SlotView& s) const {
+typename Verdict::Result PlacementJudge::judgeDay(const StaffFacts& f, const SlotView& s) const {
     const EmployeeModel& p = *f.staff;
     const QDate& D = s.date;
     const QString& P = s.parts.patternId;
@@ -214,6 +214,11 @@ typename Verdict::Result PlacementJudge::judgeRecords(const StaffFacts& f, const
             }
         }
     }
+    return Verdict::pass();
+}
+
+template <class Verdict>
+typename Verdict::Result PlacementJudge::judgeRole(const StaffFacts& f, const SlotView& s) const {
     if (m_rules.role && s.client) {
         for (const auto& [date, roles] : s.roleDates)
             if (!roles.contains(f.role))
@@ -282,7 +287,8 @@ std::pair<qint64, qint64> PlacementJudge::workedRun(const OwnEntries& own, const
 
 template <class Verdict>
 typename Verdict::Result PlacementJudge::judge(const StaffFacts& f, const OwnEntries& own, const SlotView& s) const {
-    if (auto r = judgeRecords<Verdict>(f, s); Verdict::refuses(r)) return r;
+    if (auto r = judgeDay<Verdict>(f, s); Verdict::refuses(r)) return r;
+    if (auto r = judgeRole<Verdict>(f, s); Verdict::refuses(r)) return r;
     if (auto r = judgeEntries<Verdict>(own, s); Verdict::refuses(r)) return r;
 
     if constexpr (Verdict::wantsWarnings) {
@@ -304,12 +310,16 @@ ValidationResult PlacementJudge::validate(const StaffFacts& staff, const OwnEntr
     return judge<FullVerdict>(staff, own, slot);
 }
 
-bool PlacementJudge::blocks(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const {
-    return judge<BlockOnly>(staff, own, slot);
+bool PlacementJudge::blockedOnDay(const StaffFacts& staff, const SlotView& slot) const {
+    return judgeDay<BlockOnly>(staff, slot);
 }
 
-bool PlacementJudge::blockedByRecords(const StaffFacts& staff, const SlotView& slot) const {
-    return judgeRecords<BlockOnly>(staff, slot);
+bool PlacementJudge::blockedByRole(const StaffFacts& staff, const SlotView& slot) const {
+    return judgeRole<BlockOnly>(staff, slot);
+}
+
+bool PlacementJudge::blockedByEntries(const OwnEntries& own, const SlotView& slot) const {
+    return judgeEntries<BlockOnly>(own, slot);
 }
 
 bool PlacementJudge::conflictsAlone(const IndexedSlot& e, const SlotView& s) const {

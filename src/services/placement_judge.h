@@ -97,9 +97,13 @@ public:
 
     // own: the staff member's entries of the rota.
     ValidationResult validate(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const;
-    bool blocks(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const;
-    // The checks that read the staff member's records only, not their entries.
-    bool blockedByRecords(const StaffFacts& staff, const SlotView& slot) const;
+    // blocks() in three parts, for callers that keep verdicts between calls:
+    // the checks that read only the person's records and the slot's day and
+    // pattern (contract, compliance, training, holiday, availability), the
+    // client's role requirement, and the person's entries.
+    bool blockedOnDay(const StaffFacts& staff, const SlotView& slot) const;
+    bool blockedByRole(const StaffFacts& staff, const SlotView& slot) const;
+    bool blockedByEntries(const OwnEntries& own, const SlotView& slot) const;
     EntryBlockers entryBlockers(const OwnEntries& own, const SlotView& slot) const;
     // Whether the entries would still block the slot once `leaving` is given up.
     bool blocksWithout(const EntryBlockers& blockers, const OwnEntries& own, const SlotView& slot,
@@ -116,7 +120,9 @@ private:
     template <class Verdict>
     typename Verdict::Result judge(const StaffFacts& staff, const OwnEntries& own, const SlotView& slot) const;
     template <class Verdict>
-    typename Verdict::Result judgeRecords(const StaffFacts& staff, const SlotView& slot) const;
+    typename Verdict::Result judgeDay(const StaffFacts& staff, const SlotView& slot) const;
+    template <class Verdict>
+    typename Verdict::Result judgeRole(const StaffFacts& staff, const SlotView& slot) const;
     template <class Verdict>
     typename Verdict::Result judgeEntries(const OwnEntries& own, const SlotView& slot) const;
     bool conflictsAlone(const IndexedSlot& entry, const SlotView& slot) const;
@@ -131,7 +137,7 @@ private:
     RuleSwitches m_rules;
     std::vector<DatedName> m_trainings;
     std::vector<DatedName> m_expiries;
-    QHash<QString, std::vector<const DatedName*>> m_trainingsByStaff;
-    QHash<QString, std::vector<const DatedName*>> m_expiriesByStaff;
-    QHash<QString, std::vector<Leader>> m_leadersByClient;
+    TextMap<std::vector<const DatedName*>> m_trainingsByStaff;
+    TextMap<std::vector<const DatedName*>> m_expiriesByStaff;
+    TextMap<std::vector<Leader>> m_leadersByClient;
 };

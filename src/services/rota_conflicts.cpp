@@ -4,13 +4,6 @@
 
 namespace {
 
-QHash<QString, const ServiceUserModel*> clientsById(const QList<ServiceUserModel>& clients) {
-    QHash<QString, const ServiceUserModel*> byId;
-    for (const auto& c : clients)
-        if (!byId.contains(c.id)) byId.insert(c.id, &c);
-    return byId;
-}
-
 // The stand-by client of the conflict list: every text "?", nothing required.
 ServiceUserModel unknownClient() {
     ServiceUserModel c;
@@ -25,9 +18,10 @@ public:
 
     const StaffFacts& of(const EmployeeModel& staff) {
         auto it = m_facts.find(staff.id);
-        if (it == m_facts.end() || !sameFacts(*it->staff, staff)) it = m_facts.insert(staff.id, m_judge.facts(staff));
-        else it->staff = &staff;
-        return *it;
+        if (it == m_facts.end() || !sameFacts(*it->second.staff, staff))
+            it = m_facts.insert_or_assign(staff.id, m_judge.facts(staff)).first;
+        else it->second.staff = &staff;
+        return it->second;
     }
 
 private:
@@ -36,7 +30,7 @@ private:
                a.holidays == b.holidays && a.role == b.role && a.placeOfService == b.placeOfService;
     }
     const PlacementJudge& m_judge;
-    QHash<QString, StaffFacts> m_facts;
+    TextMap<StaffFacts> m_facts;
 };
 
 }  // namespace
@@ -47,7 +41,7 @@ QList<SchedulerWarning> RotaRulesEngine::computeConflicts(const QList<ServiceUse
                                                           const QList<EmployeeModel>& staff, const QDate& weekStart) {
     const PlacementJudge judge(patterns, weekStart, {}, {}, {}, {});
     const StaffIndex index(assignments, judge.shifts());
-    const auto byId = clientsById(clients);
+    const ClientTable byId(clients);
     const ServiceUserModel standBy = unknownClient();
     FactsCache facts(judge);
 
@@ -56,7 +50,7 @@ QList<SchedulerWarning> RotaRulesEngine::computeConflicts(const QList<ServiceUse
         if (!holder) continue;
         const rota::SlotParts parts = rota::splitSlot(slotId);
         if (!parts.isSlot) continue;
-        const ServiceUserModel* client = byId.value(parts.clientId, &standBy);
+        const ServiceUserModel* client = byId.find(parts.clientId, &standBy);
         const ValidationResult result =
             judge.validate(facts.of(*holder), index.entriesOf(holder->id), judge.slotView(slotId, parts, client));
         if (!result.isValid) findings.append(SchedulerWarning{holder->name, result.message, QString()});
@@ -82,7 +76,7 @@ QList<std::pair<QString, ValidationResult>> RotaRulesEngine::validateOccupiedSlo
     const PlacementJudge judge(patterns, weekStart, inputs.allTraining, inputs.complianceRecords,
                                inputs.priorityConfigs, inputs.teamLeaders);
     const StaffIndex index(assignments, judge.shifts());
-    const auto byId = clientsById(clients);
+    const ClientTable byId(clients);
     FactsCache facts(judge);
 
     QList<std::pair<QString, ValidationResult>> verdicts;
@@ -93,7 +87,7 @@ QList<std::pair<QString, ValidationResult>> RotaRulesEngine::validateOccupiedSlo
             verdicts.append({slotId, ValidationResult::clean()});
             continue;
         }
-        const ServiceUserModel* client = byId.value(parts.clientId, nullptr);
+        const ServiceUserModel* client = byId.find(parts.clientId);
         verdicts.append({slotId, judge.validate(facts.of(*holder), index.entriesOf(holder->id),
                                                 judge.slotView(slotId, parts, client))});
     }

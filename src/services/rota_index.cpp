@@ -4,15 +4,17 @@
 
 ShiftTable::ShiftTable(const QList<ShiftPattern>& patterns) {
     for (const auto& p : patterns) {
-        if (m_byId.contains(p.id)) continue;
+        if (!m_byId.emplace(p.id, int(m_entries.size())).second) continue;
         Entry e{p, rota::readShiftClock(p), rota::defaultShiftHours};
         if (e.clock) e.hours = rota::clockHours(*e.clock);
-        m_byId.insert(p.id, int(m_entries.size()));
         m_entries.push_back(std::move(e));
     }
 }
 
-int ShiftTable::indexOf(const QString& id) const { return m_byId.value(id, -1); }
+int ShiftTable::indexOf(const QString& id) const {
+    const auto it = m_byId.find(id);
+    return it == m_byId.end() ? -1 : it->second;
+}
 
 const ShiftPattern* ShiftTable::find(const QString& id) const {
     const int i = indexOf(id);
@@ -27,6 +29,15 @@ const rota::ShiftClock* ShiftTable::clockAt(int index) const {
 
 double ShiftTable::hoursAt(int index) const {
     return index < 0 ? rota::defaultShiftHours : m_entries[size_t(index)].hours;
+}
+
+ClientTable::ClientTable(const QList<ServiceUserModel>& clients) {
+    for (const auto& c : clients) m_byId.emplace(c.id, &c);
+}
+
+const ServiceUserModel* ClientTable::find(const QString& id, const ServiceUserModel* otherwise) const {
+    const auto it = m_byId.find(id);
+    return it == m_byId.end() ? otherwise : it->second;
 }
 
 DayWindow dayWindow(const QDate& day, const rota::ShiftClock& clock) {
@@ -86,16 +97,13 @@ StaffIndex::StaffIndex(const AssignmentMap& assignments, const ShiftTable& shift
 }
 
 int StaffIndex::enrol(const QString& staffId) {
-    const auto it = m_numbers.constFind(staffId);
-    if (it != m_numbers.constEnd()) return *it;
-    const int number = int(m_people.size());
-    m_numbers.insert(staffId, number);
-    m_people.emplace_back();
-    return number;
+    const auto [it, added] = m_numbers.emplace(staffId, int(m_people.size()));
+    if (added) m_people.emplace_back();
+    return it->second;
 }
 
 const OwnEntries& StaffIndex::entriesOf(const QString& staffId) const {
     static const OwnEntries none;
-    const auto it = m_numbers.constFind(staffId);
-    return it == m_numbers.constEnd() ? none : m_people[size_t(*it)];
+    const auto it = m_numbers.find(staffId);
+    return it == m_numbers.end() ? none : m_people[size_t(it->second)];
 }

@@ -5,9 +5,9 @@
 // week), with every entry's day, pattern, length and time window read once.
 #include "services/assignment_map.h"
 #include "services/rota_slots.h"
+#include "services/text_hash.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -35,7 +35,17 @@ private:
         double hours = rota::defaultShiftHours;
     };
     std::vector<Entry> m_entries;
-    QHash<QString, int> m_byId;
+    TextMap<int> m_byId;
+};
+
+// Clients by identifier; the first of a repeated identifier wins.
+class ClientTable {
+public:
+    explicit ClientTable(const QList<ServiceUserModel>& clients);
+    const ServiceUserModel* find(const QString& id, const ServiceUserModel* otherwise = nullptr) const;
+
+private:
+    TextMap<const ServiceUserModel*> m_byId;
 };
 
 // A shift's time window in minutes counted from the start of the Julian day
@@ -93,6 +103,6 @@ public:
     void remove(int number, const QString& key) { m_people[size_t(number)].remove(key); }
 
 private:
-    QHash<QString, int> m_numbers;
+    TextMap<int> m_numbers;
     std::vector<OwnEntries> m_people;
 };
