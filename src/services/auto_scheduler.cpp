@@ -178,10 +178,10 @@ private:
     const OwnEntries& own(int i) const { return m_index.entriesAt(person(i)); }
     const StaffFacts& facts(int i) const { return m_facts[size_t(i)]; }
 
-    // Best unblocked candidate above the floor; ties go to fewer running hours, then staff order.
-    Choice best(const Slot& s, const SlotView& view, const ScoreView& scoring, qint64 floor) {
+    // Best unblocked candidate; ties go to fewer running hours, then staff order.
+    Choice best(const Slot& s, const SlotView& view, const ScoreView& scoring) {
         Choice choice;
-        qint64 bestTotal = floor;
+        qint64 bestTotal = -99999;
         for (int i = 0; i < int(m_staff.size()); ++i) {
             if (blocked(i, s, view)) continue;
             const qint64 total = m_judge.scoreTotal(facts(i), scoring, running(i) + s.entry.hours);
@@ -194,8 +194,8 @@ private:
         return choice;
     }
 
-    // Records i as the holder of s; returns the placement's position.
-    qsizetype place(const Slot& s, int i, const QString& reason) {
+    // Records i as the holder of s.
+    void place(const Slot& s, int i, const QString& reason) {
         const qsizetype at = m_proposals.set(s.id, i);
         m_reasons.set(s.id, reason);
         m_index.add(person(i), s.entry);
@@ -205,14 +205,13 @@ private:
         }
         auto& list = m_proposedFor[size_t(person(i))];
         list.insert(std::upper_bound(list.begin(), list.end(), at), at);
-        return at;
     }
 
     void fill(const Slot& s) {
         if (m_current.staffAt(s.id) || m_proposals.contains(s.id)) return;
         const SlotView view = m_judge.slotView(s.id, s.parts, s.client);
         const ScoreView scoring = m_judge.scoreView(*s.client, s.parts.patternId, s.date);
-        const Choice choice = best(s, view, scoring, -99999);
+        const Choice choice = best(s, view, scoring);
         if (choice.staff < 0 || choice.total <= -1000) {
             m_warnings.append(SchedulerWarning{
                 s.client->name,
@@ -298,7 +297,7 @@ private:
 
     // c moves from placement `at` into u; r takes over `at`.
     void swap(const Slot& u, const ScoreView& uScoring, int c, qsizetype at, int r) {
-        const Slot k = m_placed[size_t(at)];
+        const Slot k = m_placed[size_t(at)];  // a copy: placing u grows the list
         const double H = k.entry.hours;
         const CandidateScore cScore = m_judge.score(facts(c), uScoring, running(c) - H + u.entry.hours);
         const CandidateScore rScore = m_judge.score(facts(r), *m_rankings[size_t(at)].scoring, running(r) + H);
