@@ -228,43 +228,51 @@ typename Verdict::Result PlacementJudge::judgeRole(const StaffFacts& f, const Sl
     return Verdict::pass();
 }
 
+PlacementJudge::Clash PlacementJudge::clashOf(const IndexedSlot& e, const SlotView& s) {
+    // Equal day texts read as equal dates, so the texts are compared only then.
+    if (e.date == s.dayRead) {
+        if (e.key == s.slotId) return Clash::itself;
+        if (e.day == s.parts.day && e.patternId == s.parts.patternId) return Clash::sameShift;
+    }
+    if (!s.window || !e.window) return Clash::none;
+    const qint64 apart = e.date->toJulianDay() - s.date.toJulianDay();
+    if (apart < -1 || apart > 1) return Clash::none;
+    return s.window->start < e.window->end && e.window->start < s.window->end ? Clash::overlap : Clash::none;
+}
+
+std::optional<double> PlacementJudge::shortRest(const IndexedSlot& e, const SlotView& s) const {
+    // An entry of this very slot is dated on its day, so the day test passes over it.
+    if (!s.window || !e.window) return std::nullopt;
+    const qint64 apart = e.date->toJulianDay() - s.date.toJulianDay();
+    if (apart == 0 || apart < -1 || apart > 1) return std::nullopt;
+    const double gap = double(s.window->start >= e.window->end ? s.window->start - e.window->end
+                                                               : e.window->start - s.window->end);
+    if (gap >= 0 && gap < double(m_rules.minRestHours) * 60) return gap;
+    return std::nullopt;
+}
+
 template <class Verdict>
 typename Verdict::Result PlacementJudge::judgeEntries(const OwnEntries& own, const SlotView& s) const {
-    const qint64 day = s.date.toJulianDay();
     for (const auto& e : own) {
-        // Equal day texts read as equal dates, so the texts are compared only then.
-        if (e.date == s.dayRead) {
-            if (e.key == s.slotId) continue;
-            if (e.day == s.parts.day && e.patternId == s.parts.patternId)
-                return Verdict::block([] { return QStringLiteral("Conflict: Busy on another shift"); });
-        }
-        if (!s.window || !e.window) continue;
-        const qint64 apart = e.date->toJulianDay() - day;
-        if (apart < -1 || apart > 1) continue;
-        if (s.window->start < e.window->end && e.window->start < s.window->end)
+        switch (clashOf(e, s)) {
+        case Clash::none:
+        case Clash::itself: break;
+        case Clash::sameShift: return Verdict::block([] { return QStringLiteral("Conflict: Busy on another shift"); });
+        case Clash::overlap:
             return Verdict::block([&] {
                 return QStringLiteral("Conflict: Overlaps with %1 shift").arg(m_shifts.patternAt(e.shift).name);
             });
+        }
     }
 
     if (m_rules.rest) {
-        if (s.window) {
-            const double minRestMinutes = double(m_rules.minRestHours) * 60;
-            for (const auto& e : own) {
-                // An entry of this very slot is dated on its day, so the day test passes over it.
-                if (!e.window || e.date->toJulianDay() == day) continue;
-                const qint64 apart = e.date->toJulianDay() - day;
-                if (apart < -1 || apart > 1) continue;
-                const double gap = double(s.window->start >= e.window->end ? s.window->start - e.window->end
-                                                                           : e.window->start - s.window->end);
-                if (gap >= 0 && gap < minRestMinutes)
-                    return Verdict::block([&] {
-                        return QStringLiteral("Rest Block: Only %1h rest around %2 shift (min %3h)")
-                            .arg(rota::oneDecimal(gap / 60), m_shifts.patternAt(e.shift).name,
-                                 QString::number(m_rules.minRestHours));
-                    });
-            }
-        }
+        for (const auto& e : own)
+            if (const auto gap = shortRest(e, s))
+                return Verdict::block([&] {
+                    return QStringLiteral("Rest Block: Only %1h rest around %2 shift (min %3h)")
+                        .arg(rota::oneDecimal(*gap / 60), m_shifts.patternAt(e.shift).name,
+                             QString::number(m_rules.minRestHours));
+                });
         const auto [first, last] = workedRun(own, s.date);
         const qint64 count = last - first + 1;
         if (count > m_rules.maxConsecutiveDays)
@@ -323,18 +331,13 @@ bool PlacementJudge::blockedByEntries(const OwnEntries& own, const SlotView& slo
 }
 
 bool PlacementJudge::conflictsAlone(const IndexedSlot& e, const SlotView& s) const {
-    if (e.date == s.dayRead) {
-        if (e.key == s.slotId) return false;
-        if (e.day == s.parts.day && e.patternId == s.parts.patternId) return true;
+    switch (clashOf(e, s)) {
+    case Clash::itself: return false;
+    case Clash::sameShift:
+    case Clash::overlap: return true;
+    case Clash::none: break;
     }
-    if (!s.window || !e.window) return false;
-    const qint64 apart = e.date->toJulianDay() - s.date.toJulianDay();
-    if (apart < -1 || apart > 1) return false;
-    if (s.window->start < e.window->end && e.window->start < s.window->end) return true;
-    if (!m_rules.rest || apart == 0) return false;
-    const double gap = double(s.window->start >= e.window->end ? s.window->start - e.window->end
-                                                               : e.window->start - s.window->end);
-    return gap >= 0 && gap < double(m_rules.minRestHours) * 60;
+    return m_rules.rest && shortRest(e, s);
 }
 
 EntryBlockers PlacementJudge::entryBlockers(const OwnEntries& own, const SlotView& slot) const {

@@ -125,6 +125,11 @@ private:
     typename Verdict::Result judgeRole(const StaffFacts& staff, const SlotView& slot) const;
     template <class Verdict>
     typename Verdict::Result judgeEntries(const OwnEntries& own, const SlotView& slot) const;
+    // One entry against the slot: the slot's own entry, the same shift or an
+    // overlapping window; and the minutes of too short a rest between days.
+    enum class Clash { none, itself, sameShift, overlap };
+    static Clash clashOf(const IndexedSlot& entry, const SlotView& slot);
+    std::optional<double> shortRest(const IndexedSlot& entry, const SlotView& slot) const;
     bool conflictsAlone(const IndexedSlot& entry, const SlotView& slot) const;
     // The run of consecutive working days through the slot's day.
     std::pair<qint64, qint64> workedRun(const OwnEntries& own, const QDate& day) const;

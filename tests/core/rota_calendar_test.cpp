@@ -1,27 +1,9 @@
-#include "services/auto_scheduler.h"
+#include "engine_fixtures.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-ShiftPattern pattern(const QString& id, const QString& start, const QString& end, const QString& name = {}) {
-    ShiftPattern p;
-    p.id = id;
-    p.name = name.isEmpty() ? id : name;
-    p.startTime = start;
-    p.endTime = end;
-    return p;
-}
-
-ServiceUserModel client(const QString& id, qint64 am, qint64 pm) {
-    ServiceUserModel c;
-    c.id = id;
-    c.staff_required_am = am;
-    c.staff_required_pm = pm;
-    return c;
-}
-
-}  // namespace
+using fixture::client;
+using fixture::pattern;
 
 TEST(RotaCalendar, BuildsSlotsPerClientDayPatternAndPosition) {
     const QList<ShiftPattern> patterns = {pattern("am", "08:00", "14:00"), pattern("pm", "14:00", "20:00"),

@@ -49,10 +49,18 @@ QCalendarWidget* makeCalendar(const QDate& first, const QDate& last, QWidget* pa
     return calendar;
 }
 
-QLabel* makeHeading(QWidget* parent) {
-    auto* heading = new QLabel(parent);
-    heading->setProperty("textStyle", "titleLarge");
-    return heading;
+// The title as a muted caption above a large heading that shows the choice.
+QVBoxLayout* makeDialogLayout(QDialog* dialog, const QString& title, QLabel** heading) {
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 12);
+    auto* caption = new QLabel(title, dialog);
+    caption->setProperty("textStyle", "muted");
+    layout->addWidget(caption);
+    *heading = new QLabel(dialog);
+    (*heading)->setProperty("textStyle", "titleLarge");
+    layout->addWidget(*heading);
+    return layout;
 }
 
 // "Cancel" then "OK" at the right, as text buttons.
@@ -77,14 +85,7 @@ QHBoxLayout* makeButtons(QDialog* dialog, QPushButton** save) {
 DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, const QDate& last, const QString& title,
                                    QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    auto* caption = new QLabel(title, this);
-    caption->setProperty("textStyle", "muted");
-    layout->addWidget(caption);
-    m_heading = makeHeading(this);
-    layout->addWidget(m_heading);
+    auto* layout = makeDialogLayout(this, title, &m_heading);
     m_calendar = makeCalendar(first, last, this);
     m_calendar->setSelectedDate(clampDate(initial, first, last));
     layout->addWidget(m_calendar);
@@ -108,14 +109,7 @@ std::optional<QDate> DatePickerDialog::pick(QWidget* parent, const QDate& initia
 DateRangePickerDialog::DateRangePickerDialog(const std::optional<DateRange>& initial, const QDate& first,
                                              const QDate& last, const QString& title, QWidget* parent)
     : QDialog(parent), m_first(first), m_last(last) {
-    setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    auto* caption = new QLabel(title, this);
-    caption->setProperty("textStyle", "muted");
-    layout->addWidget(caption);
-    m_heading = makeHeading(this);
-    layout->addWidget(m_heading);
+    auto* layout = makeDialogLayout(this, title, &m_heading);
 
     // The fields give keyboard users the same control as clicks on the calendar.
     auto* fields = new QFormLayout;
