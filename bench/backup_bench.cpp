@@ -3,9 +3,9 @@
 // restore of that file (inspect, safety backup, replaceAll). Peak memory is
 // best seen from outside, on a store of the same size:
 //   /usr/bin/time -v build/cobalune-cli --data-dir DIR backup restore FILE
-#include "bench_data.h"
-#include "services/backup_service.h"
-#include "services/sqlite_store.h"
+#include "support/bench_data.h"
+#include "services/backup/backup_service.h"
+#include "services/store/sqlite_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // fetches the main window makes (staff, clients, organisation).
 #include "app/boot.h"
 #include "models/models.h"
-#include "services/data_service.h"
-#include "services/sqlite_store.h"
-#include "services/theme_service.h"
-#include "../tests/core/test_support.h"
+#include "services/data/data_service.h"
+#include "services/store/sqlite_store.h"
+#include "services/platform/theme_service.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

@@ -3,7 +3,7 @@
 // Each figure has its literal counterpart from the tests' reference, so the
 // speed-up is measured in one run. The literal scheduler would take hours on
 // the full week, so both schedulers are also measured on a small service.
-#include "../tests/core/engine_reference.h"
+#include "support/engine_reference.h"
 
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Workbook import into an empty store and template generation. Peak memory
 // is the process's high-water mark, so run one import benchmark per process:
 //   cobalune_bench --benchmark_filter=ImportStaffSheet/20000
-#include "services/data_service.h"
-#include "services/excel_service.h"
-#include "services/sqlite_store.h"
-#include "../tests/core/test_support.h"
+#include "services/data/data_service.h"
+#include "services/workbook/excel_service.h"
+#include "services/store/sqlite_store.h"
+#include "support/test_support.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
 // The weekly rota grid of a large service: 300 clients, 7 days, 3 patterns.
-#include "services/rota_pdf_service.h"
+#include "services/print/rota_pdf_service.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 struct LargeWeek {
-    RotaMap assignments;
+    AssignmentMap assignments;
     QList<ServiceUserModel> clients;
     QList<QDate> dates;
     QList<ShiftPattern> patterns;
@@ -40,8 +40,8 @@ LargeWeek largeWeek() {
         for (const QDate& date : week.dates)
             for (const ShiftPattern& p : week.patterns)
                 if ((c + date.day() + int(p.id.size())) % 4 != 0)  // three slots in four filled
-                    week.assignments.push_back({client.id + u'_' + date.toString("yyyy-MM-dd") + u'_' + p.id,
-                                                staff[(c * 7 + date.day()) % staff.size()]});
+                    week.assignments.set(client.id + u'_' + date.toString("yyyy-MM-dd") + u'_' + p.id,
+                                         staff[(c * 7 + date.day()) % staff.size()]);
     }
     return week;
 }

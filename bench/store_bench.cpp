@@ -2,8 +2,8 @@
 // reading one week, and the re-read a watched staff list costs after a write.
 // The CPU column is the whole process (worker included); on a busy machine it
 // is the better guide to what the work costs, the time column to what waits.
-#include "bench_data.h"
-#include "services/sqlite_store.h"
+#include "support/bench_data.h"
+#include "services/store/sqlite_store.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>

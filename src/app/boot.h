@@ -2,7 +2,7 @@
 // The boot sequence run once by the splash gate: open the store and wait,
 // configure the data service, start the launch backup and the update check
 // without waiting, load the theme choice and wait.
-#include "services/local_store.h"
+#include "services/store/local_store.h"
 
 #include <QFuture>
 #include <QObject>

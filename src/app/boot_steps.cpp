@@ -1,11 +1,11 @@
 // The program's own boot steps over the real services.
 #include "app/boot.h"
-#include "services/app_paths.h"
-#include "services/backup_service.h"
-#include "services/data_service.h"
-#include "services/sqlite_store.h"
-#include "services/theme_service.h"
-#include "services/update_service.h"
+#include "services/platform/app_paths.h"
+#include "services/backup/backup_service.h"
+#include "services/data/data_service.h"
+#include "services/store/sqlite_store.h"
+#include "services/platform/theme_service.h"
+#include "services/platform/update_service.h"
 
 BootSteps defaultBootSteps(const QString& dataDir) {
     BootSteps steps;

@@ -1,17 +1,19 @@
 #include "app/cobalune_app.h"
 
-#include "services/theme_service.h"
+#include "services/data/data_service.h"
+#include "services/platform/theme_service.h"
 #include "ui/layout/main_layout.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 
 CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(title);
     setWindowIcon(AppIcon::windowIcon());
     resize(1280, 800);
-    m_gate = new SplashGate(std::move(boot), [] { return new MainLayout; });
+    m_gate = new SplashGate(std::move(boot), [] { return new MainLayout(DataService::instance(), ThemeService::instance()); });
     setCentralWidget(m_gate);
     connect(&ThemeService::instance(), &ThemeService::modeChanged, this, &CobaluneApp::applyTheme);
     applyTheme();
@@ -22,6 +24,15 @@ void CobaluneApp::bringToFront() {
     else show();
     raise();
     activateWindow();
+}
+
+void CobaluneApp::closeEvent(QCloseEvent* event) {
+    auto* layout = findChild<MainLayout*>();
+    if (layout && !layout->confirmLeaveCurrentScreen()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CobaluneApp::applyTheme() { ::applyTheme(*qApp, ThemeService::instance().mode()); }

@@ -16,6 +16,10 @@ public:
     // Shows the window in front of the others (a second start asked for it).
     void bringToFront();
 
+protected:
+    // Closing asks the shown screen first, as leaving it would.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void applyTheme();
 

@@ -1,7 +1,7 @@
 #include "app/feed_update_framework.h"
 
 #include "models/app_error.h"
-#include "services/update_feed.h"
+#include "services/platform/update_feed.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // HTTPS, compares the newest listed version with the running one and, in
 // interactive mode only, tells the user what it found. Checks again on the
 // scheduled interval while the program runs.
-#include "services/update_service.h"
+#include "services/platform/update_service.h"
 
 #include <QObject>
 #include <QTimer>

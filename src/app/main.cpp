@@ -2,8 +2,8 @@
 #include "app/cobalune_app.h"
 #include "app/feed_update_framework.h"
 #include "app/single_instance.h"
-#include "services/app_paths.h"
-#include "services/update_service.h"
+#include "services/platform/app_paths.h"
+#include "services/platform/update_service.h"
 #include "ui/print/linux_print_host.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // and the automatic backup, without a window.
 #include "cli/cli_support.h"
 #include "models/models.h"
-#include "services/app_paths.h"
-#include "services/backup_service.h"
+#include "services/platform/app_paths.h"
+#include "services/backup/backup_service.h"
 
 namespace {
 
@@ -33,18 +33,18 @@ Json infoJson(const BackupInfo& info) {
 Json runExport(cli::CommandContext& context) {
     const QString file = fileArgument(context);
     Json out = Json::object();
-    out["documentCount"] = cli::await(backupService(context).exportToFile(file));
+    out["documentCount"] = await(backupService(context).exportToFile(file));
     return out;
 }
 
 Json runInspect(cli::CommandContext& context) {
     const QString file = fileArgument(context);
-    return infoJson(cli::await(backupService(context).inspectFile(file)));
+    return infoJson(await(backupService(context).inspectFile(file)));
 }
 
 Json runRestore(cli::CommandContext& context) {
     const QString file = fileArgument(context);
-    return infoJson(cli::await(backupService(context).restoreFile(file)));
+    return infoJson(await(backupService(context).restoreFile(file)));
 }
 
 Json runAuto(cli::CommandContext& context) {
@@ -52,7 +52,7 @@ Json runAuto(cli::CommandContext& context) {
     cli::expectPositional(parsed, 0, 1);
     const QString reason = parsed.positional.value(0, QStringLiteral("launch"));
     Json out = Json::object();
-    out["path"] = toStd(cli::await(backupService(context).writeAutomaticBackup(reason)));
+    out["path"] = toStd(await(backupService(context).writeAutomaticBackup(reason)));
     return out;
 }
 

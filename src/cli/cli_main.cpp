@@ -1,6 +1,6 @@
 // cobalune-cli: the services of the desktop program without a window.
 #include "cli/cli_support.h"
-#include "services/app_paths.h"
+#include "services/platform/app_paths.h"
 
 #include <QCoreApplication>
 

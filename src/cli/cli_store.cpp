@@ -1,8 +1,8 @@
 // The store and DataService of a command, opened on first use.
 #include "cli/cli_support.h"
 
-#include "services/data_service.h"
-#include "services/sqlite_store.h"
+#include "services/data/data_service.h"
+#include "services/store/sqlite_store.h"
 
 namespace cli {
 

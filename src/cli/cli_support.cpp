@@ -1,6 +1,6 @@
 #include "cli/cli_support.h"
 
-#include "services/app_paths.h"
+#include "services/platform/app_paths.h"
 
 #include <cstdio>
 #include <map>

@@ -3,19 +3,17 @@
 // themselves to, argument and date parsing, waiting on futures, the store and
 // DataService of the chosen data folder, and the one JSON document on stdout.
 #include "models/app_error.h"
+#include "models/await.h"
 #include "models/json.h"
 
 #include <QDate>
-#include <QEventLoop>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 class DataService;
 class LocalStore;
@@ -91,24 +89,6 @@ void expectPositional(const ParsedArgs& parsed, int min, int max);
 
 // A yyyy-MM-dd calendar day; a usage error naming the option when unreadable.
 QDate parseDate(const QString& text, const QString& what);
-
-// Waits for the future while running the event loop, so continuations
-// scheduled on this thread still run; rethrows the future's exception.
-template <class T>
-T await(QFuture<T> future) {
-    if (!future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<T> watcher;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished()) loop.exec();
-    }
-    if constexpr (std::is_void_v<T>) {
-        future.waitForFinished();
-    } else {
-        return future.result();
-    }
-}
 
 // Writes the document to stdout: UTF-8, two-space indentation, keys in the
 // order they were inserted.

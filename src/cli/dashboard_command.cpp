@@ -1,10 +1,10 @@
 // dashboard [--today D]: the figures and lists of the dashboard screen for that day.
 #include "cli/cli_support.h"
 #include "models/app_error.h"
-#include "services/compliance_status.h"
-#include "services/dashboard_service.h"
-#include "services/data_service.h"
-#include "services/rota_rules_engine.h"
+#include "services/engine/compliance_status.h"
+#include "services/engine/dashboard_service.h"
+#include "services/data/data_service.h"
+#include "services/engine/rota_rules_engine.h"
 
 #include <QHash>
 
@@ -25,16 +25,16 @@ Json runDashboard(cli::CommandContext& context) {
     const QDate today = todayText ? cli::parseDate(*todayText, "--today") : QDate::currentDate();
 
     DataService& data = context.data();
-    const QList<EmployeeModel> staff = valueOf(cli::await(data.tryFetchEmployees()));
-    const QList<ServiceUserModel> clients = valueOf(cli::await(data.tryFetchServiceUsers()));
-    const qsizetype locations = cli::await(context.store()->getAll(Collections::locations)).size();
-    const QList<ShiftPattern> patterns = cli::await(data.fetchShiftPatterns());
-    const QList<ComplianceRecordModel> compliance = cli::await(data.fetchComplianceRecords());
-    const QList<TimeOffRequestModel> pending = cli::await(data.fetchPendingTimeOffRequests());
+    const QList<EmployeeModel> staff = valueOf(await(data.tryFetchEmployees()));
+    const QList<ServiceUserModel> clients = valueOf(await(data.tryFetchServiceUsers()));
+    const qsizetype locations = await(context.store()->getAll(Collections::locations)).size();
+    const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
+    const QList<ComplianceRecordModel> compliance = await(data.fetchComplianceRecords());
+    const QList<TimeOffRequestModel> pending = await(data.fetchPendingTimeOffRequests());
 
     // Today and the rest of its week, Monday to Sunday.
     const QDate sunday = today.addDays(7 - today.dayOfWeek());
-    const RotaMap live = valueOf(cli::await(data.tryLoadRotaRange(today, sunday, staff, false)));
+    const AssignmentMap live = valueOf(await(data.tryLoadRotaRange(today, sunday, staff, false)));
     const QList<QDate> days = RotaRulesEngine::getVisibleDates(DateRange{today, sunday}, today);
 
     QHash<QString, QString> staffNames;
@@ -46,7 +46,7 @@ Json runDashboard(cli::CommandContext& context) {
     for (const auto& s : staff) active += s.contractStatus == QLatin1String("Active");
 
     Json unfilled = Json::array();
-    for (const auto& u : DashboardService::computeUnfilledShifts(clients, AssignmentMap::fromFilled(live), patterns, days))
+    for (const auto& u : DashboardService::computeUnfilledShifts(clients, live, patterns, days))
         unfilled.push_back(Json{{"clientName", toStd(u.clientName)}, {"date", day(u.date)}, {"shiftName", toStd(u.shiftName)}});
     Json endings = Json::array();
     for (const auto& e : DashboardService::computeUpcomingServiceEndDates(staff, today))

@@ -1,8 +1,8 @@
 // import workbook|staff|clients and template: the bulk data screen's workbook
 // import and template, without a window.
 #include "cli/cli_support.h"
-#include "services/data_service.h"
-#include "services/excel_service.h"
+#include "services/data/data_service.h"
+#include "services/workbook/excel_service.h"
 
 namespace {
 
@@ -23,20 +23,20 @@ Json runImportWorkbook(cli::CommandContext& context) {
     const QString file = fileArgument(context);
     ExcelService excel(context.data());
     Json out = Json::object();
-    for (const auto& [label, count] : cli::await(excel.importWorkbook(file))) out[toStd(label)] = count;
+    for (const auto& [label, count] : await(excel.importWorkbook(file))) out[toStd(label)] = count;
     return out;
 }
 
 Json runImportStaff(cli::CommandContext& context) {
     const QString file = fileArgument(context);
     ExcelService excel(context.data());
-    return countJson(cli::await(excel.importEmployees(file)));
+    return countJson(await(excel.importEmployees(file)));
 }
 
 Json runImportClients(cli::CommandContext& context) {
     const QString file = fileArgument(context);
     ExcelService excel(context.data());
-    return countJson(cli::await(excel.importServiceUsers(file)));
+    return countJson(await(excel.importServiceUsers(file)));
 }
 
 Json runTemplate(cli::CommandContext& context) {

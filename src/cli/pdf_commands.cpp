@@ -1,9 +1,9 @@
 // pdf rota | pdf list: the two printed documents, written to a file.
 #include "cli/cli_support.h"
-#include "services/custom_rota_print.h"
-#include "services/data_service.h"
-#include "services/rota_pdf_service.h"
-#include "services/rota_rules_engine.h"
+#include "services/print/custom_rota_print.h"
+#include "services/data/data_service.h"
+#include "services/print/rota_pdf_service.h"
+#include "services/engine/rota_rules_engine.h"
 
 #include <QSaveFile>
 
@@ -37,16 +37,16 @@ Json runList(cli::CommandContext& context) {
     const CustomRotaFilters filters{args.value("--staff"), args.value("--client"), args.value("--shift")};
 
     DataService& data = context.data();
-    const QList<EmployeeModel> staff = valueOrThrow(cli::await(data.tryFetchEmployees()));
+    const QList<EmployeeModel> staff = valueOrThrow(await(data.tryFetchEmployees()));
     if (filters.staffId &&
         std::none_of(staff.begin(), staff.end(), [&](const EmployeeModel& e) { return e.id == *filters.staffId; }))
         throw AppError(QStringLiteral("No staff member has the identifier %1").arg(*filters.staffId));
-    const QList<ServiceUserModel> clients = valueOrThrow(cli::await(data.tryFetchServiceUsers()));
-    const QList<ShiftPattern> patterns = cli::await(data.fetchShiftPatterns());
-    const RotaMap live = valueOrThrow(cli::await(data.tryLoadRotaRange(from, to, staff, false)));
+    const QList<ServiceUserModel> clients = valueOrThrow(await(data.tryFetchServiceUsers()));
+    const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
+    const AssignmentMap live = valueOrThrow(await(data.tryLoadRotaRange(from, to, staff, false)));
 
     const CustomRotaPrintInput input = customRotaPrintInput(live, clients, patterns, from, to, filters);
-    return writePdf(cli::await(RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates,
+    return writePdf(await(RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates,
                                                                     input.patterns)),
                     args.positional.first());
 }
@@ -67,13 +67,13 @@ Json runRota(cli::CommandContext& context) {
     const bool draft = isDraftSource(args);
 
     DataService& data = context.data();
-    const QList<EmployeeModel> staff = valueOrThrow(cli::await(data.tryFetchEmployees()));
-    const QList<ServiceUserModel> clients = valueOrThrow(cli::await(data.tryFetchServiceUsers()));
-    const QList<ShiftPattern> patterns = cli::await(data.fetchShiftPatterns());
-    const RotaMap rota = valueOrThrow(cli::await(data.tryLoadRotaRange(from, to, staff, draft)));
+    const QList<EmployeeModel> staff = valueOrThrow(await(data.tryFetchEmployees()));
+    const QList<ServiceUserModel> clients = valueOrThrow(await(data.tryFetchServiceUsers()));
+    const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
+    const AssignmentMap rota = valueOrThrow(await(data.tryLoadRotaRange(from, to, staff, draft)));
     const QList<QDate> days = RotaRulesEngine::getVisibleDates(DateRange{from, to}, from);
 
-    return writePdf(cli::await(RotaPdfService::generateRotaPdfBytes(rota, clients, days, patterns)),
+    return writePdf(await(RotaPdfService::generateRotaPdfBytes(rota, clients, days, patterns)),
                     args.positional.first());
 }
 

@@ -2,9 +2,9 @@
 // the stored data of a range of days, read as the rota screen's auto-fill reads it.
 #include "cli/cli_support.h"
 #include "models/app_error.h"
-#include "services/auto_scheduler.h"
-#include "services/data_service.h"
-#include "services/rota_data_loader.h"
+#include "services/engine/auto_scheduler.h"
+#include "services/data/data_service.h"
+#include "services/data/rota_data_loader.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ RangeArgs readRange(const cli::CommandContext& context, QStringList valueOptions
 }
 
 RotaData loadRange(cli::CommandContext& context, const RangeArgs& r) {
-    Result<RotaData> loaded = cli::await(RotaDataLoader::load(context.data(), r.from, r.to, r.isDraft));
+    Result<RotaData> loaded = await(RotaDataLoader::load(context.data(), r.from, r.to, r.isDraft));
     if (!loaded.ok()) throw AppError(loaded.error());
     return std::move(loaded.value());
 }
@@ -126,7 +126,7 @@ Json runAutofill(cli::CommandContext& context) {
     if (r.parsed.flag("--apply")) {
         AssignmentMap applied = d.assignments;
         for (const auto& [slotId, staff] : result.assignments) applied.set(slotId, staff);
-        cli::await(context.data().saveRotaRange(r.from, r.to, applied.entries(), true));
+        await(context.data().saveRotaRange(r.from, r.to, applied, true));
     }
     Json assignments = Json::object();
     for (const auto& [slotId, staff] : result.assignments) assignments[toStd(slotId)] = toStd(staff.id);
@@ -147,11 +147,11 @@ Json runPublish(cli::CommandContext& context) {
     if (to < from) throw cli::UsageError(QStringLiteral("--to must not be before --from"));
     DataService& data = context.data();
     // A failed read must never be published as an empty rota.
-    const Result<QList<EmployeeModel>> staff = cli::await(data.tryFetchEmployees());
+    const Result<QList<EmployeeModel>> staff = await(data.tryFetchEmployees());
     if (!staff.ok()) throw AppError(staff.error());
-    const Result<RotaMap> draft = cli::await(data.tryLoadRotaRange(from, to, staff.value(), true));
+    const Result<AssignmentMap> draft = await(data.tryLoadRotaRange(from, to, staff.value(), true));
     if (!draft.ok()) throw AppError(draft.error());
-    cli::await(data.saveRotaRange(from, to, AssignmentMap::fromFilled(draft.value()).entries(), false));
+    await(data.saveRotaRange(from, to, draft.value(), false));
     Json out = Json::object();
     out["days"] = from.daysTo(to) + 1;
     return out;

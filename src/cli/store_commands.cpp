@@ -1,6 +1,6 @@
 // store dump: the stored documents of one collection, as the store gives them.
 #include "cli/cli_support.h"
-#include "services/local_store.h"
+#include "services/store/local_store.h"
 
 namespace {
 
@@ -8,7 +8,7 @@ Json runDump(cli::CommandContext& context) {
     const auto parsed = cli::parseArgs(context.args());
     cli::expectPositional(parsed, 1, 1);
     Json out = Json::array();
-    for (const auto& doc : cli::await(context.store()->getAll(parsed.positional.first()))) {
+    for (const auto& doc : await(context.store()->getAll(parsed.positional.first()))) {
         Json entry = Json::object();
         entry["id"] = toStd(doc.id);
         entry["data"] = doc.data;

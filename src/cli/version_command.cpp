@@ -1,5 +1,5 @@
 #include "cli/cli_support.h"
-#include "services/app_paths.h"
+#include "services/platform/app_paths.h"
 
 namespace {
 

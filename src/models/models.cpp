@@ -113,6 +113,12 @@ EmployeeModel EmployeeModel::copyWith(const EmployeeChanges& c) const {
 
 // ---- Important dates and clients ----
 
+bool ImportantDateModel::covers(const QDate& day) const {
+    const QDate first = date.date();
+    const QDate last = endDate ? endDate->date() : first;
+    return first <= day && day <= last;
+}
+
 ImportantDateModel ImportantDateModel::fromMap(const Json& map) {
     jsonread::requireMap(map, kRecord);
     ImportantDateModel d;

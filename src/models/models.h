@@ -72,6 +72,10 @@ struct ImportantDateModel {
 
     static ImportantDateModel fromMap(const Json& map);
     Json toMap() const;
+
+    // Whether the calendar day lies from the date's day to its end date's day
+    // (the date's day alone without an end date).
+    bool covers(const QDate& day) const;
 };
 
 struct ServiceUserModel {

@@ -1,8 +1,8 @@
-#include "services/backup_service.h"
+#include "services/backup/backup_service.h"
 
 #include "models/models.h"
-#include "services/data_service.h"
-#include "store_test_support.h"
+#include "services/data/data_service.h"
+#include "support/store_test_support.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Runs the cobalune-cli binary over a temporary data folder.
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 #include <QDir>
 #include <QProcess>

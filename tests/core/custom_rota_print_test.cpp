@@ -1,4 +1,4 @@
-#include "services/custom_rota_print.h"
+#include "services/print/custom_rota_print.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ QStringList ids(const auto& records) {
     return out;
 }
 
-QStringList slotList(const RotaMap& map) {
+QStringList slotList(const AssignmentMap& map) {
     QStringList out;
-    for (const auto& [slot, who] : map) out << slot + u'=' + who.id;
+    for (const auto& [slot, who] : map) out << slot + u'=' + who->id;
     return out;
 }
 
 struct Fixture {
-    RotaMap loaded = {{"c1_2025-01-06_am", staff("s1")}, {"c2_2025-01-06_pm", staff("s2")},
+    AssignmentMap loaded = {{"c1_2025-01-06_am", staff("s1")}, {"c2_2025-01-06_pm", staff("s2")},
                       {"c1_2025-01-07_pm", staff("s1")}};
     QList<ServiceUserModel> clients;
     QList<ShiftPattern> patterns;

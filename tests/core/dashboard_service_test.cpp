@@ -1,6 +1,6 @@
-#include "engine_fixtures.h"
-#include "services/compliance_display.h"
-#include "services/dashboard_service.h"
+#include "support/engine_fixtures.h"
+#include "services/engine/compliance_display.h"
+#include "services/engine/dashboard_service.h"
 
 #include <gtest/gtest.h>
 

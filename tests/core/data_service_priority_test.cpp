@@ -1,5 +1,5 @@
-#include "services/data_service.h"
-#include "store_test_support.h"
+#include "services/data/data_service.h"
+#include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
 

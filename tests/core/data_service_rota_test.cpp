@@ -1,7 +1,7 @@
-#include "services/data_service.h"
+#include "services/data/data_service.h"
 
-#include "scoped_env.h"
-#include "store_test_support.h"
+#include "support/scoped_env.h"
+#include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ EmployeeModel staff(const QString& id) {
 }
 
 // slot -> staff id, in map order, for comparing loaded rotas.
-QList<QPair<QString, QString>> pairsOf(const RotaMap& rota) {
+QList<QPair<QString, QString>> pairsOf(const AssignmentMap& rota) {
     QList<QPair<QString, QString>> pairs;
-    for (const auto& [slot, employee] : rota) pairs.append({slot, employee.id});
+    for (const auto& [slot, employee] : rota) pairs.append({slot, employee->id});
     return pairs;
 }
 
@@ -54,7 +54,7 @@ TEST_F(RotaDaysTest, LoadingSkipsStaffNotInTheListAndReadsOnlyTheRangeOfTheChose
     const auto live = await(service.loadRotaRange(monday, sunday, team));
     EXPECT_EQ(pairsOf(live), (QList<QPair<QString, QString>>{
                                  {"c1_2026-03-02_am", "a"}, {"c2_2026-03-02_am", "b"}, {"c1_2026-03-08_pm", "b"}}));
-    EXPECT_EQ(live[0].second.name, "A");
+    EXPECT_EQ(live.entries()[0].second->name, "A");
 
     const auto draft = await(service.loadRotaRange(monday, sunday, team, true));
     EXPECT_EQ(pairsOf(draft), (QList<QPair<QString, QString>>{{"c1_2026-03-03_am", "b"}}));
@@ -76,7 +76,7 @@ TEST_F(RotaDaysTest, AssignmentsThatAreNotAMapFailTheLoad) {
         {"2026-03-02", day({{"c1_2026-03-02_am", "a"}})},
         {"2026-03-03", Json{{"assignments", Json::array({"a"})}}},
     }));
-    EXPECT_TRUE(await(service.loadRotaRange(monday, sunday, team)).empty());
+    EXPECT_TRUE(await(service.loadRotaRange(monday, sunday, team)).isEmpty());
     const auto loaded = await(service.tryLoadRotaRange(monday, sunday, team));
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error(), R"(Could not read "2026-03-03" in rota_days: "assignments" is not a map)");
@@ -85,7 +85,7 @@ TEST_F(RotaDaysTest, AssignmentsThatAreNotAMapFailTheLoad) {
 TEST_F(RotaDaysTest, AFailedReadIsReportedByTryLoad) {
     await(store.put(Collections::rotaDays, "2026-03-02", day({{"c1_2026-03-02_am", "a"}})));
     runSql(t.databasePath(), "UPDATE documents SET data = '[1' WHERE id = '2026-03-02'");
-    EXPECT_TRUE(await(service.loadRotaRange(monday, sunday, team)).empty());
+    EXPECT_TRUE(await(service.loadRotaRange(monday, sunday, team)).isEmpty());
     const auto loaded = await(service.tryLoadRotaRange(monday, sunday, team));
     ASSERT_FALSE(loaded.ok());
     EXPECT_FALSE(loaded.error().isEmpty());
@@ -97,7 +97,7 @@ TEST_F(RotaDaysTest, SavingWritesEveryDayOfTheRangeAndOnlyTheRange) {
         {"2026-03-04", day({{"c1_2026-03-04_am", "a"}})},
         {"2026-03-09", day({{"c1_2026-03-09_am", "a"}})},
     }));
-    const RotaSaveMap assignments{
+    const AssignmentMap assignments{
         {"c1_2026-03-03_am", team[0]},
         {"c1_2026-03-03_pm", std::nullopt},
         {"c2_2026-03-03_am_2", team[1]},
@@ -154,11 +154,11 @@ TEST_F(RotaDaysTest, ASaveIsSeenByALoadIssuedRightAfterItAndTheLaterOfTwoSavesWi
 }
 
 TEST_F(RotaDaysTest, PublishingTheLoadedDraftCopiesItToTheLiveRota) {
-    const RotaSaveMap edited{{"c1_2026-03-02_am", team[0]}, {"c2_2026-03-05_pm", team[1]}};
+    const AssignmentMap edited{{"c1_2026-03-02_am", team[0]}, {"c2_2026-03-05_pm", team[1]}};
     await(service.saveRotaRange(monday, sunday, edited, true));
-    RotaSaveMap publish;
+    AssignmentMap publish;
     for (const auto& [slot, employee] : await(service.loadRotaRange(monday, sunday, team, true)))
-        publish.emplace_back(slot, employee);
+        publish.set(slot, employee);
     await(service.saveRotaRange(monday, sunday, publish, false));
     EXPECT_EQ(pairsOf(await(service.loadRotaRange(monday, sunday, team))),
               (QList<QPair<QString, QString>>{{"c1_2026-03-02_am", "a"}, {"c2_2026-03-05_pm", "b"}}));

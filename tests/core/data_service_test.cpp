@@ -1,7 +1,7 @@
-#include "services/data_service.h"
+#include "services/data/data_service.h"
 
-#include "scoped_env.h"
-#include "store_test_support.h"
+#include "support/scoped_env.h"
+#include "support/store_test_support.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "services/document_codec.h"
+#include "services/store/document_codec.h"
 
 #include "models/app_error.h"
 

@@ -1,7 +1,7 @@
 // The engine against the literal reference on random services and rotas:
 // identical verdicts, messages, scores, proposals, reasons and warnings, in
 // the same order.
-#include "engine_reference.h"
+#include "support/engine_reference.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "services/data_service.h"
-#include "services/excel_service.h"
-#include "store_test_support.h"
+#include "services/data/data_service.h"
+#include "services/workbook/excel_service.h"
+#include "support/store_test_support.h"
 
 #include <QRegularExpression>
 #include <cstdlib>

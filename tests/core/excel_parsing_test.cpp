@@ -1,5 +1,5 @@
 #include "models/app_error.h"
-#include "services/excel_service.h"
+#include "services/workbook/excel_service.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "services/app_paths.h"
-#include "services/data_service.h"
-#include "services/excel_service.h"
-#include "services/xlsx_reader.h"
-#include "scoped_env.h"
-#include "store_test_support.h"
+#include "services/platform/app_paths.h"
+#include "services/data/data_service.h"
+#include "services/workbook/excel_service.h"
+#include "services/workbook/xlsx_reader.h"
+#include "support/scoped_env.h"
+#include "support/store_test_support.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

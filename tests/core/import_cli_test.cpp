@@ -1,7 +1,7 @@
 // cobalune-cli import and template, run as a separate process over a store in
 // a temporary folder.
-#include "services/data_service.h"
-#include "store_test_support.h"
+#include "services/data/data_service.h"
+#include "support/store_test_support.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

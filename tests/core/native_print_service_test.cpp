@@ -1,6 +1,6 @@
-#include "services/native_print_service.h"
+#include "services/print/native_print_service.h"
 
-#include "services/platform_channel.h"
+#include "services/platform/platform_channel.h"
 
 #include <gtest/gtest.h>
 

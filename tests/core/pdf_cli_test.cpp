@@ -1,8 +1,8 @@
 // cobalune-cli pdf rota | pdf list, run as a separate process over a store
 // seeded in a temporary folder; the written PDFs are read back.
-#include "pdf_reader.h"
-#include "services/data_service.h"
-#include "store_test_support.h"
+#include "support/pdf_reader.h"
+#include "services/data/data_service.h"
+#include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "services/rota_pdf_service.h"
+#include "services/print/rota_pdf_service.h"
 
-#include "pdf_reader.h"
+#include "support/pdf_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ QByteArray await(QFuture<QByteArray> future) {
 TEST(RotaPdfRawData, GridHasOneColumnPerDayAndPatternAndGroupsClientsByLocation) {
     const QList<ServiceUserModel> clients = {client("c1", "Ann", "Leicester"), client("c2", "Bob", "Derby"),
                                              client("c3", "Cat", "Leicester"), client("c4", "Dan", "Nottingham")};
-    const RotaMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")},
+    const AssignmentMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")},
                          {"c1_2025-01-06_am_1", staff("s2", "Tom")},  // second place: not printed
                          {"c3_2025-01-12_1700", staff("s2", "Tom")},
                          {"c2_Mon_am", staff("s1", "Sue")}};          // legacy day name: never a grid cell
@@ -86,7 +86,7 @@ TEST(RotaPdfRawData, GridHasOneColumnPerDayAndPatternAndGroupsClientsByLocation)
 
 TEST(RotaPdfRawData, SaveMapEmptySlotsAndRepeatedKeysReadAsAMap) {
     const QList<ServiceUserModel> clients = {client("c1", "Ann", "Leicester")};
-    const RotaSaveMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")},
+    const AssignmentMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")},
                              {"c1_2025-01-06_pm", staff("s2", "Tom")},
                              {"c1_2025-01-06_am", std::nullopt},  // emptied later
                              {"c1_2025-01-07_am", std::nullopt},
@@ -98,7 +98,7 @@ TEST(RotaPdfRawData, SaveMapEmptySlotsAndRepeatedKeysReadAsAMap) {
     EXPECT_EQ(grid.groups[0].rows[0], QStringList({"Ann", "", "Tom", "Uma", ""}));
     // The rota screen's own map gives the same cells.
     const PdfRawData fromScreen =
-        RotaPdfService::rotaRawData(AssignmentMap::fromEntries(map), clients, days, patterns);
+        RotaPdfService::rotaRawData(AssignmentMap::fromEntries(map.entries()), clients, days, patterns);
     EXPECT_EQ(fromScreen.groups[0].rows, grid.groups[0].rows);
 
     const PdfRawData list = RotaPdfService::listRawData(map, clients, days, patterns);
@@ -117,7 +117,7 @@ TEST(RotaPdfRawData, GridHeaderTakesTheFirstCharacterOfThePatternName) {
         {QStringLiteral("\U0001F319 Night"), QStringLiteral("Mon \U0001F319")},
     };
     for (const Case& c : cases) {
-        const PdfRawData raw = RotaPdfService::rotaRawData(RotaMap{}, {}, {QDate(2025, 1, 6)}, {pattern("x", c.name)});
+        const PdfRawData raw = RotaPdfService::rotaRawData(AssignmentMap{}, {}, {QDate(2025, 1, 6)}, {pattern("x", c.name)});
         ASSERT_EQ(raw.headers.size(), 2);
         EXPECT_EQ(raw.headers[1], c.header) << c.name.toStdString();
     }
@@ -126,7 +126,7 @@ TEST(RotaPdfRawData, GridHeaderTakesTheFirstCharacterOfThePatternName) {
 TEST(RotaPdfRawData, ListHasOneRowPerFilledFirstPlaceInDateClientPatternOrder) {
     const QList<ServiceUserModel> clients = {client("c2", "Bob", "Derby"), client("c1", "Ann", "Leicester")};
     // Map order differs from the print order on purpose.
-    const RotaMap map = {{"c1_2025-01-07_am", staff("s1", "Sue")},
+    const AssignmentMap map = {{"c1_2025-01-07_am", staff("s1", "Sue")},
                          {"c1_2025-01-06_1700", staff("s2", "Tom")},
                          {"c2_2025-01-06_pm", staff("s3", "Uma")},
                          {"c2_2025-01-06_am_1", staff("s1", "Sue")},
@@ -146,14 +146,14 @@ TEST(RotaPdfRawData, ListHasOneRowPerFilledFirstPlaceInDateClientPatternOrder) {
 
 TEST(RotaPdfRawData, ListWithoutAssignmentsSaysSo) {
     const PdfRawData raw =
-        RotaPdfService::listRawData(RotaMap{}, {client("c1", "Ann", "Leicester")}, week(), kPatterns);
+        RotaPdfService::listRawData(AssignmentMap{}, {client("c1", "Ann", "Leicester")}, week(), kPatterns);
     ASSERT_EQ(raw.groups.size(), 1);
     EXPECT_EQ(raw.groups[0].rows, QList<QStringList>({{"-", "-", "-", "No assignments found"}}));
 }
 
 TEST(RotaPdfService, NoDatesGiveEmptyBytesWithoutError) {
     const QList<ServiceUserModel> clients = {client("c1", "Ann", "Leicester")};
-    const RotaMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")}};
+    const AssignmentMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")}};
     EXPECT_TRUE(await(RotaPdfService::generateRotaPdfBytes(map, clients, {}, kPatterns)).isEmpty());
     EXPECT_TRUE(await(RotaPdfService::generateListPdfBytes(map, clients, {}, kPatterns)).isEmpty());
 }
@@ -326,7 +326,7 @@ TEST(RotaPdfRender, NoGroupsGiveTheNoDataBody) {
 
 TEST(RotaPdfService, GeneratorsRenderOnAPoolThread) {
     const QList<ServiceUserModel> clients = {client("c1", "Ann", "Leicester"), client("c2", "Bob", "Derby")};
-    const RotaMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")}, {"c2_2025-01-08_pm", staff("s2", "Tom")}};
+    const AssignmentMap map = {{"c1_2025-01-06_am", staff("s1", "Sue")}, {"c2_2025-01-08_pm", staff("s2", "Tom")}};
 
     QFuture<QByteArray> grid = RotaPdfService::generateRotaPdfBytes(map, clients, week(), kPatterns);
     const std::vector<Page> gridPages = PdfFile(await(grid)).pages();

@@ -1,5 +1,5 @@
 #include "models/app_error.h"
-#include "services/scheduling_rules.h"
+#include "services/engine/scheduling_rules.h"
 
 #include <gtest/gtest.h>
 

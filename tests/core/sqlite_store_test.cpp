@@ -1,6 +1,6 @@
-#include "services/sqlite_store.h"
+#include "services/store/sqlite_store.h"
 
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "services/theme_service.h"
+#include "services/platform/theme_service.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The update check: what it asks of the framework, which failures it absorbs,
 // and how the feed is read.
 #include "models/app_error.h"
-#include "services/update_feed.h"
-#include "services/update_service.h"
+#include "services/platform/update_feed.h"
+#include "services/platform/update_service.h"
 
 #include <QPromise>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "services/win_ansi_text.h"
+#include "services/print/win_ansi_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "models/app_error.h"
-#include "services/xlsx_reader.h"
-#include "services/xlsx_styles.h"
-#include "xlsx_test_support.h"
+#include "services/workbook/xlsx_reader.h"
+#include "services/workbook/xlsx_styles.h"
+#include "support/xlsx_test_support.h"
 
 #include <gtest/gtest.h>
 

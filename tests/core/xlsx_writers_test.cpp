@@ -1,7 +1,7 @@
 // Workbooks written by other programs (made by tests/fixtures/make_fixtures.py,
 // make_exceljs_fixture.js and LibreOffice from cells.fods) read as those
 // programs show them.
-#include "services/xlsx_reader.h"
+#include "services/workbook/xlsx_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,29 +1,14 @@
 // The boot's order, what it waits for and which failures reach it.
 #include "app/boot.h"
 #include "models/app_error.h"
-#include "ui_test_support.h"
+#include "support/fake_stores.h"
+#include "support/test_support.h"
 
 #include <QPromise>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-class NullStore : public LocalStore {
-public:
-    QFuture<DocList> getAll(const QString&) override { return {}; }
-    QFuture<std::optional<StoredDoc>> getById(const QString&, const QString&) override { return {}; }
-    QFuture<DocList> getIdRange(const QString&, const QString&, const QString&) override { return {}; }
-    QFuture<void> put(const QString&, const QString&, const Json&) override { return {}; }
-    QFuture<void> putAll(const QString&, const DocBatch&) override { return {}; }
-    QFuture<void> remove(const QString&, const QString&) override { return {}; }
-    QFuture<void> deleteAll(const QString&) override { return {}; }
-    QFuture<void> replaceAll(CollectionBatch) override { return {}; }
-    QFuture<QStringList> collections() override { return {}; }
-    std::unique_ptr<Subscription> watch(const QString&, QObject*, std::function<void(const DocListEvent&)>) override {
-        return {};
-    }
-};
 
 // Steps that record their calls; each asynchronous step finishes only when
 // the test says so.
@@ -71,7 +56,7 @@ struct BootRig {
 
     BootSteps steps;
     QStringList calls;
-    std::shared_ptr<LocalStore> store = std::make_shared<NullStore>();
+    std::shared_ptr<LocalStore> store = std::make_shared<ScriptedStore>();
     std::shared_ptr<LocalStore> configuredWith, backedUp;
     QPromise<std::shared_ptr<LocalStore>> open;
     QPromise<std::optional<QString>> backup;

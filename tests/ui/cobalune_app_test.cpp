@@ -1,8 +1,8 @@
 // The root window: its title and the theme following ThemeService.
 #include "app/cobalune_app.h"
-#include "services/theme_service.h"
+#include "services/platform/theme_service.h"
 #include "ui/theme/app_theme.h"
-#include "ui_test_support.h"
+#include "support/test_support.h"
 
 #include <QPromise>
 #include <QStandardPaths>

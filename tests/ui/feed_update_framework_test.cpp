@@ -2,7 +2,7 @@
 // cannot reach shows the user nothing.
 #include "app/feed_update_framework.h"
 #include "models/app_error.h"
-#include "ui_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,14 @@
 // The main layout: selection, navigation requests and their query texts,
 // the organisation header and the theme switch.
-#include "services/data_service.h"
-#include "services/theme_service.h"
+#include "services/data/data_service.h"
+#include "services/platform/theme_service.h"
+#include "ui/layout/leave_guard.h"
 #include "ui/layout/main_layout.h"
 #include "ui/layout/organization_header.h"
 #include "ui/layout/sidebar_item.h"
 #include "ui/widgets/material_icon.h"
-#include "ui_test_support.h"
+#include "support/fake_stores.h"
+#include "support/test_support.h"
 
 #include <QImage>
 #include <QLabel>
@@ -18,52 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A store that holds nothing and delivers change events only when the test says so.
-class ScriptedStore : public LocalStore {
-public:
-    QFuture<DocList> getAll(const QString&) override { return QtFuture::makeReadyFuture(DocList{}); }
-    QFuture<std::optional<StoredDoc>> getById(const QString&, const QString&) override {
-        return QtFuture::makeReadyFuture(std::optional<StoredDoc>{});
-    }
-    QFuture<DocList> getIdRange(const QString&, const QString&, const QString&) override {
-        return QtFuture::makeReadyFuture(DocList{});
-    }
-    QFuture<void> put(const QString&, const QString&, const Json&) override { return QtFuture::makeReadyFuture(); }
-    QFuture<void> putAll(const QString&, const DocBatch&) override { return QtFuture::makeReadyFuture(); }
-    QFuture<void> remove(const QString&, const QString&) override { return QtFuture::makeReadyFuture(); }
-    QFuture<void> deleteAll(const QString&) override { return QtFuture::makeReadyFuture(); }
-    QFuture<void> replaceAll(CollectionBatch) override { return QtFuture::makeReadyFuture(); }
-    QFuture<QStringList> collections() override { return QtFuture::makeReadyFuture(QStringList{}); }
-
-    std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
-                                        std::function<void(const DocListEvent&)> onEvent) override {
-        auto watcher = std::make_shared<Watcher>(Watcher{collection, context, std::move(onEvent)});
-        m_watchers.push_back(watcher);
-        return std::make_unique<Handle>(watcher);
-    }
-
-    // Delivers the collection's contents (or an error) to its live subscribers.
-    void deliver(const QString& collection, const DocListEvent& event) {
-        for (const auto& watcher : m_watchers)
-            if (watcher->collection == collection && !watcher->cancelled && watcher->context) watcher->onEvent(event);
-    }
-
-private:
-    struct Watcher {
-        QString collection;
-        QPointer<QObject> context;
-        std::function<void(const DocListEvent&)> onEvent;
-        bool cancelled = false;
-    };
-    struct Handle : Subscription {
-        std::shared_ptr<Watcher> watcher;
-        explicit Handle(std::shared_ptr<Watcher> w) : watcher(std::move(w)) {}
-        ~Handle() override { cancel(); }
-        void cancel() override { watcher->cancelled = true; }
-    };
-    std::vector<std::shared_ptr<Watcher>> m_watchers;
-};
 
 // What the layout asked the screen builder for.
 struct BuiltScreen {
@@ -77,8 +33,7 @@ protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
 
     MainLayoutTest() {
-        DataService::configure(store);
-        layout = std::make_unique<MainLayout>([this](AppScreen screen, const ScreenContext& context) -> QWidget* {
+        layout = std::make_unique<MainLayout>(data, theme, [this](AppScreen screen, const ScreenContext& context) -> QWidget* {
             auto* widget = new QLabel(screenLabel(screen));
             if (screen == AppScreen::dashboard) {
                 // Like the dashboard: asks for another screen from inside itself.
@@ -103,6 +58,8 @@ protected:
     }
 
     std::shared_ptr<ScriptedStore> store = std::make_shared<ScriptedStore>();
+    DataService data{store};
+    ThemeService theme;
     std::vector<BuiltScreen> built;
     std::unique_ptr<MainLayout> layout;
 };
@@ -143,6 +100,35 @@ TEST_F(MainLayoutTest, TappingAnItemBuildsItsScreenAfreshAndMovesTheHighlight) {
     EXPECT_NE(last().widget, first);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+// A screen with unsaved work, answering the layout's question as told.
+class GuardedScreen : public QLabel, public LeaveGuard {
+public:
+    explicit GuardedScreen(bool allow) : QLabel(QStringLiteral("guarded")), allow(allow) {}
+    bool confirmLeave() override {
+        ++asked;
+        return allow;
+    }
+    bool allow;
+    int asked = 0;
+};
+
+TEST_F(MainLayoutTest, AGuardedScreenIsAskedBeforeItIsReplaced) {
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "leaving allowed" : "leaving refused");
+        auto* guarded = new GuardedScreen(allow);
+        MainLayout guardedLayout(data, theme, [&](AppScreen screen, const ScreenContext&) -> QWidget* {
+            if (screen == AppScreen::rota) return guarded;
+            return new QLabel(screenLabel(screen));
+        });
+        guardedLayout.select(AppScreen::rota);
+        guardedLayout.select(AppScreen::clients);
+        guardedLayout.handleDashboardNavigate({.screen = AppScreen::employees});
+        EXPECT_EQ(guarded->asked, allow ? 1 : 2);
+        EXPECT_EQ(guardedLayout.selectedScreen(), allow ? AppScreen::employees : AppScreen::rota);
+        EXPECT_EQ(guardedLayout.currentScreen() == guarded, !allow);
+    }
 }
 
 TEST_F(MainLayoutTest, OnlyANavigationRequestChangesTheQueries) {
@@ -239,7 +225,6 @@ TEST_F(MainLayoutTest, LogoFromItsFileOrTheBackgroundAloneWhenUnreadable) {
 }
 
 TEST_F(MainLayoutTest, ThemeSwitchFollowsTheMode) {
-    ThemeService& theme = ThemeService::instance();
     SidebarItem* themeSwitch = layout->themeSwitch();
     EXPECT_EQ(themeSwitch->text(), theme.isDark() ? QStringLiteral("Light Mode") : QStringLiteral("Dark Mode"));
     const bool wasDark = theme.isDark();

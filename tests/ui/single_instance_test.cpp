@@ -1,6 +1,6 @@
 // One running program per data folder.
 #include "app/single_instance.h"
-#include "ui_test_support.h"
+#include "support/test_support.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

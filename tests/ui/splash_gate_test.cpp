@@ -2,7 +2,7 @@
 #include "app/splash_gate.h"
 #include "app/startup_failed.h"
 #include "models/app_error.h"
-#include "ui_test_support.h"
+#include "support/test_support.h"
 
 #include <QLabel>
 #include <QPromise>

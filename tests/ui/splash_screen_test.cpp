@@ -1,6 +1,6 @@
 // The splash animation's per-cell timing and its completion callback.
 #include "ui/screens/splash_screen.h"
-#include "ui_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 

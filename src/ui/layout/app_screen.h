@@ -39,8 +39,12 @@ struct NavigationRequest {
 
 using NavigateHandler = std::function<void(const NavigationRequest&)>;
 
-// What a screen is given when it is built.
+class DataService;
+
+// What a screen is given when it is built: the services it works with (a
+// test gives them over a temporary or fake store) and the navigation state.
 struct ScreenContext {
+    DataService& data;
     NavigateHandler navigate;                      // for the dashboard
     std::optional<QString> employeeSearchQuery;    // initial search of the staff screen
     std::optional<QString> clientSearchQuery;      // initial search of the clients screen

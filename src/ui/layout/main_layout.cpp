@@ -1,7 +1,8 @@
 #include "ui/layout/main_layout.h"
 
-#include "services/data_service.h"
-#include "services/theme_service.h"
+#include "services/data/data_service.h"
+#include "services/platform/theme_service.h"
+#include "ui/layout/leave_guard.h"
 #include "ui/layout/organization_header.h"
 #include "ui/layout/sidebar_item.h"
 
@@ -67,19 +68,15 @@ QLabel* sectionHeading(const QString& text) {
     font.setBold(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x75, 0x75, 0x75));
-    label->setPalette(palette);
+    label->setProperty("textStyle", QStringLiteral("hint"));
     label->setContentsMargins(24, 8, 24, 8);
     return label;
 }
 
 }  // namespace
 
-MainLayout::MainLayout(QWidget* parent) : MainLayout(buildScreen, parent) {}
-
-MainLayout::MainLayout(ScreenBuilder builder, QWidget* parent)
-    : QWidget(parent), m_builder(std::move(builder)), m_data(DataService::instance()) {
+MainLayout::MainLayout(DataService& data, ThemeService& theme, ScreenBuilder builder, QWidget* parent)
+    : QWidget(parent), m_builder(std::move(builder)), m_data(data), m_theme(theme) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -94,7 +91,7 @@ MainLayout::MainLayout(ScreenBuilder builder, QWidget* parent)
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_content, 1);
 
-    connect(&ThemeService::instance(), &ThemeService::modeChanged, this, &MainLayout::updateThemeSwitch);
+    connect(&m_theme, &ThemeService::modeChanged, this, &MainLayout::updateThemeSwitch);
     updateThemeSwitch();
     rebuildContent();
 }
@@ -109,7 +106,7 @@ QWidget* MainLayout::buildSidebar() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header = new OrganizationHeader;
+    m_header = new OrganizationHeader(m_data);
     column->addWidget(m_header);
     column->addWidget(divider(QFrame::HLine));
     column->addWidget(buildNavigation(), 1);
@@ -117,7 +114,7 @@ QWidget* MainLayout::buildSidebar() {
 
     m_themeSwitch = new SidebarItem(QString(), QString(), SidebarItem::Kind::themeSwitch);
     m_themeSwitch->setObjectName(QStringLiteral("themeSwitch"));
-    connect(m_themeSwitch, &SidebarItem::clicked, this, [] { ThemeService::instance().toggle(); });
+    connect(m_themeSwitch, &SidebarItem::clicked, this, [this] { m_theme.toggle(); });
     auto* switchRow = new QHBoxLayout;
     switchRow->setContentsMargins(12, 8, 12, 0);
     switchRow->addWidget(m_themeSwitch);
@@ -162,12 +159,19 @@ QWidget* MainLayout::buildNavigation() {
     return scroll;
 }
 
+bool MainLayout::confirmLeaveCurrentScreen() {
+    auto* guard = dynamic_cast<LeaveGuard*>(m_screen.data());
+    return !guard || guard->confirmLeave();
+}
+
 void MainLayout::select(AppScreen screen) {
+    if (!confirmLeaveCurrentScreen()) return;
     m_selected = screen;
     rebuildContent();
 }
 
 void MainLayout::handleDashboardNavigate(const NavigationRequest& request) {
+    if (!confirmLeaveCurrentScreen()) return;
     m_selected = request.screen;
     m_employeeSearchQuery = request.employeeSearchQuery;
     m_clientSearchQuery = request.clientSearchQuery;
@@ -185,7 +189,7 @@ void MainLayout::rebuildContent() {
         m_screen->hide();
         m_screen->deleteLater();
     }
-    ScreenContext context;
+    ScreenContext context{.data = m_data};
     context.navigate = [this](const NavigationRequest& request) { handleDashboardNavigate(request); };
     context.employeeSearchQuery = m_employeeSearchQuery;
     context.clientSearchQuery = m_clientSearchQuery;
@@ -196,7 +200,7 @@ void MainLayout::rebuildContent() {
 }
 
 void MainLayout::updateThemeSwitch() {
-    const bool dark = ThemeService::instance().isDark();
+    const bool dark = m_theme.isDark();
     m_themeSwitch->setIconName(dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
     const QString label = dark ? QStringLiteral("Light Mode") : QStringLiteral("Dark Mode");
     m_themeSwitch->setText(label);

@@ -12,6 +12,7 @@
 class DataService;
 class OrganizationHeader;
 class SidebarItem;
+class ThemeService;
 class QVBoxLayout;
 
 class MainLayout : public QWidget {
@@ -19,9 +20,9 @@ class MainLayout : public QWidget {
 public:
     static constexpr int sidebarWidth = 260;
 
-    explicit MainLayout(QWidget* parent = nullptr);
     // builder makes the screens; tests give their own.
-    explicit MainLayout(ScreenBuilder builder, QWidget* parent = nullptr);
+    MainLayout(DataService& data, ThemeService& theme, ScreenBuilder builder = buildScreen,
+               QWidget* parent = nullptr);
 
     AppScreen selectedScreen() const { return m_selected; }
     const std::optional<QString>& employeeSearchQuery() const { return m_employeeSearchQuery; }
@@ -34,6 +35,8 @@ public:
     // The dashboard's navigation request: selects its screen and sets all
     // three texts to the request's values.
     void handleDashboardNavigate(const NavigationRequest& request);
+    // Asks the shown screen, when it is a LeaveGuard, whether it may go.
+    bool confirmLeaveCurrentScreen();
 
     SidebarItem* itemFor(AppScreen screen) const { return m_items.value(screen); }
     SidebarItem* themeSwitch() const { return m_themeSwitch; }
@@ -47,6 +50,7 @@ private:
 
     ScreenBuilder m_builder;
     DataService& m_data;
+    ThemeService& m_theme;
     AppScreen m_selected = AppScreen::dashboard;
     std::optional<QString> m_employeeSearchQuery;
     std::optional<QString> m_clientSearchQuery;

@@ -1,6 +1,6 @@
 #include "ui/layout/organization_header.h"
 
-#include "services/data_service.h"
+#include "services/data/data_service.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QHBoxLayout>
@@ -92,7 +92,7 @@ void OrganizationAvatar::paintEvent(QPaintEvent*) {
     }
 }
 
-OrganizationHeader::OrganizationHeader(QWidget* parent) : QWidget(parent) {
+OrganizationHeader::OrganizationHeader(DataService& data, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 24, 24, 24);
     row->setSpacing(12);
@@ -118,7 +118,7 @@ OrganizationHeader::OrganizationHeader(QWidget* parent) : QWidget(parent) {
     texts->addWidget(edition);
     row->addLayout(texts, 1);
 
-    m_subscription = DataService::instance().getOrganizationStream(
+    m_subscription = data.getOrganizationStream(
         this, [this](const Result<OrganizationModel>& event) { applyEvent(event); });
 }
 

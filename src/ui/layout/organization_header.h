@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+class DataService;
 class QLabel;
 class Subscription;
 
@@ -41,7 +42,7 @@ class OrganizationHeader : public QWidget {
 public:
     static inline const QString loadingText = QStringLiteral("Loading...");
 
-    explicit OrganizationHeader(QWidget* parent = nullptr);
+    explicit OrganizationHeader(DataService& data, QWidget* parent = nullptr);
     ~OrganizationHeader() override;
 
     QString shownName() const;

@@ -1,6 +1,6 @@
 #include "ui/print/linux_print_host.h"
 
-#include "services/native_print_service.h"
+#include "services/print/native_print_service.h"
 
 #include <QApplication>
 #include <QPrintDialog>

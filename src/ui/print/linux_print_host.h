@@ -2,7 +2,7 @@
 // The host side of the print channel on Linux: a print dialog in which the
 // user picks a printer or printing to a file, then the PDF bytes go unchanged
 // to CUPS or into the chosen file. Cancelling answers "cancelled".
-#include "services/platform_channel.h"
+#include "services/platform/platform_channel.h"
 
 #include <QByteArray>
 #include <QFuture>

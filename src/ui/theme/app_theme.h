@@ -8,7 +8,7 @@
 //   role:      card, chip, fab, sectionHeader, sidebar, filledButton,
 //              textButton, outlinedButton, dangerButton
 //   textStyle: titleLarge, titleMedium, bodyMedium, bodySmall, muted, hint
-#include "services/theme_service.h"
+#include "services/platform/theme_service.h"
 #include "ui/theme/color_scheme.h"
 
 #include <QColor>

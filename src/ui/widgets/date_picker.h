@@ -1,6 +1,8 @@
 #pragma once
 // Date and date-range picker dialogs. Only dates from `first` to `last` can
 // be chosen; the initial choice is pulled into that span.
+#include "models/date_range.h"
+
 #include <QDate>
 #include <QDialog>
 #include <optional>
@@ -9,12 +11,6 @@ class QCalendarWidget;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-
-struct DateRange {
-    QDate start;
-    QDate end;
-    bool operator==(const DateRange&) const = default;
-};
 
 class DatePickerDialog : public QDialog {
     Q_OBJECT

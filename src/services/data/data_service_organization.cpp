@@ -1,0 +1,79 @@
+// The organisation profile (document "organization" of "settings") and its logo file.
+#include "services/data/data_service.h"
+
+#include "services/platform/app_paths.h"
+#include "services/data/data_service_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace DataServiceSupport;
+
+namespace {
+
+const QString organizationId = QStringLiteral("organization");
+
+OrganizationModel readOrganization(const StoredDoc& doc) {
+    return readDoc(doc, Collections::settings, fromDoc<OrganizationModel>);
+}
+
+// The profile of one event of the "settings" stream: the "organization"
+// document, or the default profile when there is none.
+Result<OrganizationModel> organizationOf(const DocListEvent& event) {
+    if (!event.ok()) return Result<OrganizationModel>::failure(event.error);
+    try {
+        for (const auto& doc : *event.docs)
+            if (doc.id == organizationId) return Result<OrganizationModel>::success(readOrganization(doc));
+        return Result<OrganizationModel>::success(OrganizationModel{});
+    } catch (...) {
+        return Result<OrganizationModel>::failure(errorMessage(std::current_exception()));
+    }
+}
+
+// Copies the picked file to <branding>/logo.<ext>, replacing an earlier copy
+// by writing beside it and renaming, so a failed copy keeps the old logo.
+QString copyLogo(const QString& dataDir, const QString& pickedFile) {
+    const QString brandingDir = AppPaths::brandingDirectory(AppPaths::dataDirectory(dataDir));
+    if (!QDir().mkpath(brandingDir))
+        throw AppError(QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(brandingDir)));
+
+    QFile source(pickedFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(pickedFile), source.errorString()));
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(pickedFile), source.errorString()));
+
+    const QString suffix = QFileInfo(pickedFile).suffix();
+    const QString target = QDir(brandingDir).filePath(suffix.isEmpty() ? QStringLiteral("logo") : QStringLiteral("logo.") + suffix);
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+        throw AppError(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(target), copy.errorString()));
+    return QFileInfo(target).absoluteFilePath();
+}
+
+}  // namespace
+
+QFuture<OrganizationModel> DataService::fetchOrganization() {
+    return m_store->getById(Collections::settings, organizationId).then([](const std::optional<StoredDoc>& doc) {
+        return doc ? readOrganization(*doc) : OrganizationModel{};
+    });
+}
+
+std::unique_ptr<Subscription> DataService::getOrganizationStream(
+    QObject* context, std::function<void(const Result<OrganizationModel>&)> onEvent) {
+    return m_store->watch(Collections::settings, context, [onEvent = std::move(onEvent)](const DocListEvent& event) {
+        onEvent(organizationOf(event));
+    });
+}
+
+QFuture<void> DataService::updateOrganization(const OrganizationModel& organization) {
+    return m_store->put(Collections::settings, organizationId, organization.toMap());
+}
+
+QFuture<QString> DataService::uploadOrganizationLogo(const QString& pickedFile) {
+    return QtConcurrent::run(copyLogo, m_dataDir, pickedFile);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the custom rota view prints: its loaded live rota narrowed by the
+// view's range and filters, as generateListPdfBytes takes it. Shared by the
+// screen's print action and cobalune-cli's "pdf list".
+#include "models/models.h"
+#include "services/data/data_service.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct CustomRotaPrintInput {
+    AssignmentMap assignments;
+    QList<ServiceUserModel> clients;
+    QList<QDate> dates;
+    QList<ShiftPattern> patterns;
+};
+
+struct CustomRotaFilters {
+    std::optional<QString> staffId;
+    std::optional<QString> clientId;
+    std::optional<QString> shiftId;
+};
+
+// Dates: the range start and each following day up to the range end (none
+// when the start lies after the end). Clients and patterns: all, or the one
+// a filter names. Assignments: all, or those of the filtered staff member.
+CustomRotaPrintInput customRotaPrintInput(const AssignmentMap& loaded, const QList<ServiceUserModel>& clients,
+                                          const QList<ShiftPattern>& patterns, const QDate& rangeStart,
+                                          const QDate& rangeEnd, const CustomRotaFilters& filters);

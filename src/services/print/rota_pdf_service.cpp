@@ -1,0 +1,112 @@
+#include "services/print/rota_pdf_service.h"
+
+#include <QLocale>
+#include <QTextBoundaryFinder>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Display texts use English names whatever the machine's locale.
+QString formatDate(const QDate& date, const QString& pattern) {
+    return QLocale::c().toString(date, pattern);
+}
+
+QString rangeSubtitle(const QList<QDate>& dates) {
+    return formatDate(dates.first(), QStringLiteral("dd MMM")) + QStringLiteral(" - ") +
+           formatDate(dates.last(), QStringLiteral("dd MMM"));
+}
+
+// The slot at position 0 of a client, day and pattern.
+QString firstSlotId(const QString& clientId, const QDate& date, const QString& patternId) {
+    return clientId + u'_' + date.toString(QStringLiteral("yyyy-MM-dd")) + u'_' + patternId;
+}
+
+// The first character as a reader sees it, so an accented letter written as
+// letter plus mark, or a character outside the basic plane, stays whole.
+QString firstCharacter(const QString& name) {
+    if (name.isEmpty()) return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = finder.toNextBoundary();
+    return name.left(end > 0 ? end : 1);
+}
+
+QFuture<QByteArray> renderInBackground(PdfRawData raw) {
+    return QtConcurrent::run([raw = std::move(raw)] { return RotaPdfService::_generatePdfFromRaw(raw); });
+}
+
+}  // namespace
+
+PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
+                                       const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
+    PdfRawData raw;
+    raw.title = QStringLiteral("Weekly Care Rota");
+    if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates);
+
+    raw.headers.reserve(1 + dates.size() * patterns.size());
+    raw.headers << QStringLiteral("Service User");
+    for (const QDate& date : dates) {
+        const QString weekday = formatDate(date, QStringLiteral("ddd"));
+        for (const ShiftPattern& pattern : patterns)
+            raw.headers << weekday + u' ' + firstCharacter(pattern.name);
+    }
+
+    QHash<QString, qsizetype> groupOfLocation;
+    for (const ServiceUserModel& client : clients) {
+        auto it = groupOfLocation.constFind(client.location);
+        if (it == groupOfLocation.constEnd()) {
+            it = groupOfLocation.insert(client.location, raw.groups.size());
+            raw.groups.append(PdfGroup{client.location, {}});
+        }
+        QStringList row;
+        row.reserve(raw.headers.size());
+        row << client.name;
+        for (const QDate& date : dates) {
+            for (const ShiftPattern& pattern : patterns) {
+                const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, pattern.id));
+                row << (staff ? staff->name : QString());
+            }
+        }
+        raw.groups[it.value()].rows.append(std::move(row));
+    }
+    return raw;
+}
+
+PdfRawData RotaPdfService::listRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
+                                       const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
+    PdfRawData raw;
+    raw.title = QStringLiteral("Staff Allocation Report");
+    if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates);
+    raw.headers = {QStringLiteral("Date"), QStringLiteral("Client"), QStringLiteral("Shift"), QStringLiteral("Staff")};
+
+    PdfGroup all{QStringLiteral("All Shifts"), {}};
+    for (const QDate& date : dates) {
+        const QString day = formatDate(date, QStringLiteral("ddd dd MMM"));
+        for (const ServiceUserModel& client : clients) {
+            for (const ShiftPattern& pattern : patterns) {
+                if (const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, pattern.id)))
+                    all.rows.append({day, client.name, pattern.name, staff->name});
+            }
+        }
+    }
+    if (all.rows.isEmpty())
+        all.rows.append({QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+                         QStringLiteral("No assignments found")});
+    raw.groups.append(std::move(all));
+    return raw;
+}
+
+QFuture<QByteArray> RotaPdfService::generateRotaPdfBytes(const AssignmentMap& assignments,
+                                                         const QList<ServiceUserModel>& clients,
+                                                         const QList<QDate>& dates,
+                                                         const QList<ShiftPattern>& patterns) {
+    if (dates.isEmpty()) return QtFuture::makeReadyFuture(QByteArray());
+    return renderInBackground(rotaRawData(assignments, clients, dates, patterns));
+}
+
+QFuture<QByteArray> RotaPdfService::generateListPdfBytes(const AssignmentMap& assignments,
+                                                         const QList<ServiceUserModel>& clients,
+                                                         const QList<QDate>& dates,
+                                                         const QList<ShiftPattern>& patterns) {
+    if (dates.isEmpty()) return QtFuture::makeReadyFuture(QByteArray());
+    return renderInBackground(listRawData(assignments, clients, dates, patterns));
+}

@@ -1,0 +1,373 @@
+#include "services/store/sqlite_store.h"
+
+#include "models/app_error.h"
+#include "services/platform/app_paths.h"
+#include "services/store/change_channels.h"
+#include "services/store/document_codec.h"
+
+#include <QDir>
+#include <map>
+#include <thread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const kSelectAll = "SELECT id, data FROM documents WHERE collection = ? ORDER BY id";
+const char* const kSelectOne = "SELECT id, data FROM documents WHERE collection = ? AND id = ?";
+const char* const kSelectRange =
+    "SELECT id, data FROM documents WHERE collection = ? AND id >= ? AND id <= ? ORDER BY id";
+const char* const kInsert = "INSERT OR REPLACE INTO documents (collection, id, data) VALUES (?, ?, ?)";
+const char* const kDeleteOne = "DELETE FROM documents WHERE collection = ? AND id = ?";
+const char* const kDeleteCollection = "DELETE FROM documents WHERE collection = ?";
+const char* const kDeleteEverything = "DELETE FROM documents";
+const char* const kCollections = "SELECT DISTINCT collection FROM documents ORDER BY collection";
+const char* const kBegin = "BEGIN IMMEDIATE";
+const char* const kCommit = "COMMIT";
+
+// Resets a cached statement when the operation using it is done, however it ends.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+void bind(sqlite3_stmt* stmt, int index, const QByteArray& utf8) {
+    sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+}  // namespace
+
+// The connection and everything that runs on the worker thread.
+struct SqliteStore::Core {
+    ~Core();
+    void openConnection(const QString& path);
+    sqlite3_stmt* statement(const char* sql);
+    [[noreturn]] void fail() const;
+    void exec(const char* sql);
+    void check(int rc) const;
+    DocList readAll(const QString& collection);
+    DocList readDocs(sqlite3_stmt* stmt, const QString& collection);
+    void insert(const QString& collection, const QString& id, const Json& data);
+    void inTransaction(const std::function<void()>& body);
+    void notify(const QString& collection);
+
+    sqlite3* db = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
+    const std::shared_ptr<ChangeChannels> channels = std::make_shared<ChangeChannels>();
+};
+
+SqliteStore::Core::~Core() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+SqliteStore::SqliteStore() : m_worker(new QThreadPool), m_core(std::make_shared<Core>()) {
+    m_worker->setMaxThreadCount(1);
+    m_worker->setExpiryTimeout(-1);
+}
+
+SqliteStore::~SqliteStore() {
+    if (t_runningPool == m_worker) {
+        // The last reference went with a job's continuation on the worker
+        // itself, which cannot wait for its own pool: another thread waits for
+        // the queued jobs (they hold the core) and then ends the pool.
+        std::thread([pool = m_worker] {
+            pool->waitForDone();
+            delete pool;
+        }).detach();
+        return;
+    }
+    m_worker->waitForDone();
+    delete m_worker;
+}
+
+QFuture<std::shared_ptr<SqliteStore>> SqliteStore::open(const QString& dataDir) {
+    const QString path = AppPaths::databasePath(dataDir);
+    // The store is built and opened on a pool thread rather than in a job of
+    // its own worker: if opening fails, the store is destroyed here, and its
+    // destructor, which waits for the worker, must not run on the worker.
+    return QtConcurrent::run([dataDir, path] {
+        QDir().mkpath(dataDir);
+        std::shared_ptr<SqliteStore> store(new SqliteStore());
+        std::exception_ptr failure;
+        store->m_worker->start([&] {
+            try {
+                store->m_core->openConnection(path);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        store->m_worker->waitForDone();
+        if (failure) std::rethrow_exception(failure);
+        return store;
+    });
+}
+
+void SqliteStore::Core::openConnection(const QString& path) {
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) fail();
+    sqlite3_extended_result_codes(db, 0);
+    // Read the header before anything could write to the file: a file that
+    // is not a database fails here and stays untouched.
+    exec("SELECT count(*) FROM sqlite_master");
+    // Durability: write-ahead log with synchronous=FULL syncs the log on every
+    // commit, so a committed write survives a crash or a power cut, and readers
+    // never see half a transaction. Where the file system cannot hold a WAL,
+    // SQLite keeps the rollback journal, which with FULL is durable too.
+    // Rota days are tens of kilobytes; larger pages keep them in fewer
+    // overflow pages. Only a new, empty file takes this; an existing one
+    // keeps its page size.
+    exec("PRAGMA page_size=16384");
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    sqlite3_busy_timeout(db, 5000);
+    // Taking the write lock also proves the file is writable before the
+    // program relies on it.
+    exec(kBegin);
+    try {
+        sqlite3_stmt* version = statement("PRAGMA user_version");
+        int current = 0;
+        {
+            StatementUse use(version);
+            if (sqlite3_step(version) == SQLITE_ROW) current = sqlite3_column_int(version, 0);
+            else fail();
+        }
+        if (current < 1) {
+            exec("CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
+                 "data TEXT NOT NULL, PRIMARY KEY (collection, id))");
+            exec("CREATE INDEX IF NOT EXISTS idx_documents_collection ON documents (collection)");
+            exec("PRAGMA user_version = 1");
+        }
+        // Version 1 is the only version; its upgrade step has nothing to do.
+        exec(kCommit);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::Core::fail() const {
+    throw AppError(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM)));
+}
+
+void SqliteStore::Core::check(int rc) const {
+    if (rc != SQLITE_OK) fail();
+}
+
+sqlite3_stmt* SqliteStore::Core::statement(const char* sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+    statements.emplace(sql, stmt);
+    return stmt;
+}
+
+void SqliteStore::Core::exec(const char* sql) {
+    sqlite3_stmt* stmt = statement(sql);
+    StatementUse use(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail();
+}
+
+DocList SqliteStore::Core::readDocs(sqlite3_stmt* stmt, const QString& collection) {
+    DocList docs;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString id = columnText(stmt, 0);
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const std::string_view text(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+        docs.append(StoredDoc{id, DocumentCodec::decode(collection, id, text)});
+    }
+    if (rc != SQLITE_DONE) fail();
+    return docs;
+}
+
+DocList SqliteStore::Core::readAll(const QString& collection) {
+    sqlite3_stmt* stmt = statement(kSelectAll);
+    StatementUse use(stmt);
+    const QByteArray c = collection.toUtf8();
+    bind(stmt, 1, c);
+    return readDocs(stmt, collection);
+}
+
+void SqliteStore::Core::insert(const QString& collection, const QString& id, const Json& data) {
+    const std::string text = DocumentCodec::encode(collection, id, data);
+    sqlite3_stmt* stmt = statement(kInsert);
+    StatementUse use(stmt);
+    const QByteArray c = collection.toUtf8();
+    const QByteArray i = id.toUtf8();
+    bind(stmt, 1, c);
+    bind(stmt, 2, i);
+    sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_DONE) fail();
+}
+
+void SqliteStore::Core::inTransaction(const std::function<void()>& body) {
+    exec(kBegin);
+    try {
+        body();
+        exec(kCommit);
+    } catch (...) {
+        // The error already in flight is the one to report, not the rollback's.
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::Core::notify(const QString& collection) {
+    if (!channels->hasChannel(collection)) return;
+    const DocListEvent event{readAll(collection), {}};
+    for (const auto& listener : channels->listeners(collection)) listener->deliver(event);
+}
+
+QFuture<DocList> SqliteStore::getAll(const QString& collection) {
+    return onWorker([collection](Core& core) { return core.readAll(collection); });
+}
+
+QFuture<std::optional<StoredDoc>> SqliteStore::getById(const QString& collection, const QString& id) {
+    return onWorker([collection, id](Core& core) -> std::optional<StoredDoc> {
+        sqlite3_stmt* stmt = core.statement(kSelectOne);
+        StatementUse use(stmt);
+        const QByteArray c = collection.toUtf8();
+        const QByteArray i = id.toUtf8();
+        bind(stmt, 1, c);
+        bind(stmt, 2, i);
+        DocList docs = core.readDocs(stmt, collection);
+        if (docs.isEmpty()) return std::nullopt;
+        return docs.first();
+    });
+}
+
+QFuture<DocList> SqliteStore::getIdRange(const QString& collection, const QString& firstId, const QString& lastId) {
+    return onWorker([collection, firstId, lastId](Core& core) {
+        sqlite3_stmt* stmt = core.statement(kSelectRange);
+        StatementUse use(stmt);
+        const QByteArray c = collection.toUtf8();
+        const QByteArray first = firstId.toUtf8();
+        const QByteArray last = lastId.toUtf8();
+        bind(stmt, 1, c);
+        bind(stmt, 2, first);
+        bind(stmt, 3, last);
+        return core.readDocs(stmt, collection);
+    });
+}
+
+QFuture<void> SqliteStore::put(const QString& collection, const QString& id, const Json& data) {
+    return onWorker([collection, id, data](Core& core) {
+        core.insert(collection, id, data);
+        core.notify(collection);
+    });
+}
+
+QFuture<void> SqliteStore::putAll(const QString& collection, const DocBatch& docs) {
+    if (docs.empty()) return QtFuture::makeReadyFuture();
+    return onWorker([collection, docs](Core& core) {
+        core.inTransaction([&] {
+            for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
+        });
+        core.notify(collection);
+    });
+}
+
+QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) {
+    return onWorker([collection, id](Core& core) {
+        {
+            sqlite3_stmt* stmt = core.statement(kDeleteOne);
+            StatementUse use(stmt);
+            const QByteArray c = collection.toUtf8();
+            const QByteArray i = id.toUtf8();
+            bind(stmt, 1, c);
+            bind(stmt, 2, i);
+            if (sqlite3_step(stmt) != SQLITE_DONE) core.fail();
+        }
+        core.notify(collection);
+    });
+}
+
+QFuture<void> SqliteStore::deleteAll(const QString& collection) {
+    return onWorker([collection](Core& core) {
+        {
+            sqlite3_stmt* stmt = core.statement(kDeleteCollection);
+            StatementUse use(stmt);
+            const QByteArray c = collection.toUtf8();
+            bind(stmt, 1, c);
+            if (sqlite3_step(stmt) != SQLITE_DONE) core.fail();
+        }
+        core.notify(collection);
+    });
+}
+
+QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
+    return onWorker([collections = std::move(collections)](Core& core) {
+        core.inTransaction([&] {
+            core.exec(kDeleteEverything);
+            for (const auto& [collection, docs] : collections) {
+                for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
+            }
+        });
+        // Every watched collection changed; one unreadable collection must not
+        // keep the others' listeners from their new contents.
+        std::exception_ptr firstFailure;
+        for (const QString& collection : core.channels->channelCollections()) {
+            try {
+                core.notify(collection);
+            } catch (...) {
+                if (!firstFailure) firstFailure = std::current_exception();
+            }
+        }
+        if (firstFailure) std::rethrow_exception(firstFailure);
+    });
+}
+
+QFuture<QStringList> SqliteStore::collections() {
+    return onWorker([](Core& core) {
+        sqlite3_stmt* stmt = core.statement(kCollections);
+        StatementUse use(stmt);
+        QStringList names;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names.append(columnText(stmt, 0));
+        if (rc != SQLITE_DONE) core.fail();
+        return names;
+    });
+}
+
+std::unique_ptr<Subscription> SqliteStore::watch(const QString& collection, QObject* context,
+                                                 std::function<void(const DocListEvent&)> onEvent) {
+    m_core->channels->ensureChannel(collection);
+    auto listener = std::make_shared<ChannelListener>(collection, context, std::move(onEvent), m_core->channels);
+    // The initial read and the joining of the channel happen in one job on the
+    // worker, so every write is either in the initial list or published after it.
+    onWorker([listener](Core& core) {
+        if (listener->isCancelled()) return;
+        DocListEvent initial;
+        try {
+            initial.docs = core.readAll(listener->collection());
+        } catch (...) {
+            initial.error = errorMessage(std::current_exception());
+        }
+        listener->start(initial);
+    });
+    return std::make_unique<ChannelSubscription>(std::move(listener));
+}
+
+int SqliteStore::listenerCount(const QString& collection) const {
+    return static_cast<int>(m_core->channels->listeners(collection).size());
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The document store over one SQLite file. One connection, used only by one
+// worker thread that runs every statement in the order the operations were
+// called; every operation returns a future. Errors of the database travel as
+// AppError carrying SQLite's own message.
+#include "services/store/local_store.h"
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QPromise>
+#include <type_traits>
+#include <memory>
+
+
+class SqliteStore : public LocalStore {
+public:
+    // Opens or creates cobalune.db in dataDir (created if missing). Fails with
+    // SQLite's own message when the file cannot be opened or is not a database;
+    // a file that is not a database is left exactly as it was.
+    static QFuture<std::shared_ptr<SqliteStore>> open(const QString& dataDir);
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    QFuture<DocList> getAll(const QString& collection) override;
+    QFuture<std::optional<StoredDoc>> getById(const QString& collection, const QString& id) override;
+    QFuture<DocList> getIdRange(const QString& collection, const QString& firstId, const QString& lastId) override;
+    QFuture<void> put(const QString& collection, const QString& id, const Json& data) override;
+    QFuture<void> putAll(const QString& collection, const DocBatch& docs) override;
+    QFuture<void> remove(const QString& collection, const QString& id) override;
+    QFuture<void> deleteAll(const QString& collection) override;
+    QFuture<void> replaceAll(CollectionBatch collections) override;
+    QFuture<QStringList> collections() override;
+
+    std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
+                                        std::function<void(const DocListEvent&)> onEvent) override;
+
+    // How many subscribers currently listen on the collection's channel.
+    int listenerCount(const QString& collection) const;
+
+private:
+    struct Core;
+    SqliteStore();
+
+    // Queues a job on the worker. The future comes from a promise rather than
+    // QtConcurrent::run because a waiting caller may run a QtConcurrent task
+    // itself on its own thread, out of order and beside the worker. Jobs hold
+    // the core, not the store: the store may go away while jobs are queued.
+    template <class F>
+    auto onWorker(F job) {
+        using T = std::invoke_result_t<F, Core&>;
+        auto promise = std::make_shared<QPromise<T>>();
+        QFuture<T> future = promise->future();
+        promise->start();
+        m_worker->start([promise, core = m_core, pool = m_worker, job = std::move(job)]() mutable {
+            t_runningPool = pool;
+            try {
+                if constexpr (std::is_void_v<T>) job(*core);
+                else promise->addResult(job(*core));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    // The pool whose job this thread is running, if any.
+    static inline thread_local const QThreadPool* t_runningPool = nullptr;
+
+    QThreadPool* m_worker;
+    std::shared_ptr<Core> m_core;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// A store in a temporary folder for tests, and ways to reach under it.
+//
+//   TempStore t;                        // opens cobalune.db in a fresh folder
+//   await(t.store->put("staff", "a", Json{{"name", "A"}}));
+//   failInsertOf(t.databasePath(), "staff", "b");   // later inserts of staff/b abort
+//   QString error = awaitError(t.store->replaceAll(batch));   // "Planted failure"
+//
+// failInsertOf plants a trigger through a second connection, so the store
+// itself needs no test hook: every insert of that document aborts its
+// statement with the message "Planted failure", which rolls the whole putAll
+// or replaceAll back. runSql plants damaged rows the same way.
+#include "services/platform/app_paths.h"
+#include "services/store/sqlite_store.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+inline const QString kPlantedFailure = QStringLiteral("Planted failure");
+
+// Runs SQL on its own connection to the database file; fails the test on error.
+inline void runSql(const QString& databasePath, const QString& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
+}
+
+// Makes every later insert of that document fail with kPlantedFailure.
+inline void failInsertOf(const QString& databasePath, const QString& collection, const QString& id) {
+    char* sql = sqlite3_mprintf(
+        "CREATE TRIGGER IF NOT EXISTS \"fail %w %w\" BEFORE INSERT ON documents "
+        "WHEN NEW.collection = %Q AND NEW.id = %Q BEGIN SELECT RAISE(ABORT, 'Planted failure'); END",
+        collection.toUtf8().constData(), id.toUtf8().constData(), collection.toUtf8().constData(),
+        id.toUtf8().constData());
+    runSql(databasePath, QString::fromUtf8(sql));
+    sqlite3_free(sql);
+}
+
+inline void stopFailingInserts(const QString& databasePath, const QString& collection, const QString& id) {
+    char* sql = sqlite3_mprintf("DROP TRIGGER IF EXISTS \"fail %w %w\"", collection.toUtf8().constData(),
+                                id.toUtf8().constData());
+    runSql(databasePath, QString::fromUtf8(sql));
+    sqlite3_free(sql);
+}
+
+struct TempStore {
+    TempStore() : store(await(SqliteStore::open(dir.path()))) {}
+    QString databasePath() const { return AppPaths::databasePath(dir.path()); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<SqliteStore> store;
+};
