@@ -1,0 +1,45 @@
+#include "ui/screens/rota/rota_slot_label.h"
+
+#include "services/engine/rota_slots.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString unknown = QStringLiteral("?");
+
+QString clientPart(const QString& id, const QList<ServiceUserModel>& clients) {
+    for (const auto& client : clients)
+        if (client.id == id) return client.name;
+    return id;
+}
+
+// Unreadable day texts are shown as they are stored.
+QString dayPart(const QString& text) {
+    const auto day = rota::readDay(text);
+    return day ? QLocale::c().toString(*day, QStringLiteral("ddd dd MMM")) : text;
+}
+
+QString patternPart(const QString& id, const QList<ShiftPattern>& patterns) {
+    for (const auto& pattern : patterns)
+        if (pattern.id == id) return pattern.name;
+    return id;
+}
+
+}  // namespace
+
+QString rotaSlotLabel(const QString& slotId, const QList<ServiceUserModel>& clients,
+                      const QList<ShiftPattern>& patterns) {
+    const rota::SlotParts parts = rota::splitSlot(slotId);
+    const QString client = clientPart(parts.hasDay ? parts.clientId : slotId, clients);
+    const QString day = parts.hasDay ? dayPart(parts.day) : unknown;
+    const QString pattern = parts.isSlot ? patternPart(parts.patternId, patterns) : unknown;
+    QString label = client + QStringLiteral(" · ") + day + QStringLiteral(" · ") + pattern;
+    if (!parts.isSlot) return label;
+    // "_{k}" after the pattern marks place k + 1 of the shift; people count places from 1.
+    const qsizetype patternEnd = parts.clientId.size() + parts.day.size() + parts.patternId.size() + 2;
+    bool isPosition = false;
+    const int k = slotId.mid(patternEnd + 1).toInt(&isPosition);
+    if (isPosition && k > 0) label += QStringLiteral(" place %1").arg(k + 1);
+    return label;
+}

@@ -1,0 +1,27 @@
+#include "ui/screens/rota/rota_slot_label.h"
+
+#include "support/engine_fixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(RotaSlotLabel, NamesClientDayPatternAndLaterPlaces) {
+    const QList<ServiceUserModel> clients = {fixture::client("c1")};
+    const QList<ShiftPattern> patterns = {fixture::pattern("am", "08:00", "14:00", "Morning")};
+    const struct {
+        const char* slotId;
+        const char* label;
+    } cases[] = {
+        {"c1_2024-05-06_am", "Client c1 · Mon 06 May · Morning"},
+        {"c1_2024-05-06_am_1", "Client c1 · Mon 06 May · Morning place 2"},
+        {"c1_2024-05-06_am_2", "Client c1 · Mon 06 May · Morning place 3"},
+        {"c1_2024-05-06_am_0", "Client c1 · Mon 06 May · Morning"},
+        // Unknown client and pattern, and a day that is not a date, are shown as stored.
+        {"gone_Mon_night", "gone · Mon · night"},
+        {"c1_2024-05-06", "Client c1 · Mon 06 May · ?"},
+        {"c1", "Client c1 · ? · ?"},
+        {"c1_2024-05-06_am_x", "Client c1 · Mon 06 May · Morning"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rotaSlotLabel(QString::fromUtf8(c.slotId), clients, patterns), QString::fromUtf8(c.label))
+            << c.slotId;
+}
