@@ -29,6 +29,19 @@ QDateTime at(int year, int month, int day, int hour = 0, int minute = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
+// The ids of each event of a change stream, or "error: <message>".
+template <class T>
+struct StreamLog {
+    std::vector<QStringList> events;
+    void operator()(const Result<QList<T>>& result) {
+        QStringList ids;
+        if (!result.ok()) ids << "error: " + result.error();
+        else
+            for (const auto& record : result.value()) ids << record.id;
+        events.push_back(ids);
+    }
+};
+
 class DataServiceTest : public ::testing::Test {
 protected:
     TempStore t;
@@ -110,6 +123,69 @@ TEST_F(DataServiceTest, AddEmployeeUsesTheGivenIdOrANewUuid) {
     const QString fresh = await(service.addEmployee(staff("", "Ben")));
     EXPECT_TRUE(uuidV4.match(fresh).hasMatch()) << fresh.toStdString();
     EXPECT_EQ(stored(Collections::employees, fresh)["name"], "Ben");
+}
+
+TEST_F(DataServiceTest, AddServiceUserUsesTheGivenIdOrANewUuidAndWritesItIntoTheMap) {
+    ServiceUserModel known, fresh;
+    known.id = "c1";
+    EXPECT_EQ(await(service.addServiceUser(known)), "c1");
+    const QString id = await(service.addServiceUser(fresh));
+    EXPECT_TRUE(uuidV4.match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(stored(Collections::serviceUsers, id)["id"], toStd(id));
+    EXPECT_EQ(idsOf(await(store.getAll(Collections::serviceUsers))).size(), 2);
+}
+
+TEST_F(DataServiceTest, StaffAndClientStreamsGiveTheWholeCollectionAfterEveryWrite) {
+    QObject context;
+    StreamLog<EmployeeModel> staffLog;
+    StreamLog<ServiceUserModel> clientLog;
+    auto staffStream = service.streamEmployees(&context, std::ref(staffLog));
+    auto clientStream = service.streamServiceUsers(&context, std::ref(clientLog));
+    ASSERT_TRUE(spinUntil([&] { return staffLog.events.size() == 1 && clientLog.events.size() == 1; }));
+
+    await(service.addEmployee(staff("b")));
+    await(service.addEmployee(staff("a")));
+    await(service.deleteEmployee("b"));
+    await(store.put(Collections::employees, "z", Json{{"role", 3}}));
+    ServiceUserModel client;
+    client.id = "c1";
+    await(service.addServiceUser(client));
+    await(service.deleteAllServiceUsers());
+
+    ASSERT_TRUE(spinUntil([&] { return staffLog.events.size() == 5 && clientLog.events.size() == 3; }));
+    EXPECT_EQ(staffLog.events[0], QStringList{});
+    EXPECT_EQ(staffLog.events[1], QStringList{"b"});
+    EXPECT_EQ(staffLog.events[2], (QStringList{"a", "b"}));
+    EXPECT_EQ(staffLog.events[3], QStringList{"a"});
+    ASSERT_EQ(staffLog.events[4].size(), 1);
+    EXPECT_TRUE(staffLog.events[4][0].startsWith(R"(error: Could not read "z" in employees: )"))
+        << staffLog.events[4][0].toStdString();
+    EXPECT_EQ(clientLog.events, (std::vector<QStringList>{{}, {"c1"}, {}}));
+}
+
+TEST_F(DataServiceTest, DeletingRemovesOnlyTheNamedDocument) {
+    struct Case {
+        QString collection;
+        std::function<QFuture<void>(const QString&)> remove;
+    };
+    const Case cases[] = {
+        {Collections::employees, [&](const QString& id) { return service.deleteEmployee(id); }},
+        {Collections::serviceUsers, [&](const QString& id) { return service.deleteServiceUser(id); }},
+        {Collections::trainings, [&](const QString& id) { return service.deleteTraining(id); }},
+        {Collections::complianceRecords, [&](const QString& id) { return service.deleteComplianceRecord(id); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collection.toStdString());
+        await(store.putAll(c.collection, {{"keep", Json::object()}, {"gone", Json::object()}}));
+        await(c.remove("gone"));
+        await(c.remove("never-there"));
+        EXPECT_EQ(idsOf(await(store.getAll(c.collection))), QStringList{"keep"});
+    }
+
+    // Deleting every client leaves the other collections alone.
+    await(service.deleteAllServiceUsers());
+    EXPECT_TRUE(await(store.getAll(Collections::serviceUsers)).isEmpty());
+    EXPECT_EQ(idsOf(await(store.getAll(Collections::employees))), QStringList{"keep"});
 }
 
 TEST_F(DataServiceTest, AnUnreadableRecordEmptiesTheDisplayListsAndIsReportedByTheTryVariants) {
@@ -284,6 +360,50 @@ TEST_F(DataServiceTest, TrainingsComeEarliestFirstAndAnUnreadableOneFailsTheStre
     ASSERT_TRUE(spinUntil([&] { return events.size() == 2; }));
     EXPECT_EQ(events[0], "b-early");
     EXPECT_TRUE(events[1].startsWith(R"(error: Could not read "c-broken" in trainings: )")) << events[1].toStdString();
+}
+
+TEST_F(DataServiceTest, ASavedTrainingWithoutIdGetsANewUuid) {
+    TrainingModel training;
+    training.name = "First aid";
+    training.date = at(2026, 2, 9);
+    await(service.saveTraining(training));
+    const DocList docs = await(store.getAll(Collections::trainings));
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_TRUE(uuidV4.match(docs[0].id).hasMatch()) << docs[0].id.toStdString();
+    EXPECT_EQ(docs[0].data["name"], "First aid");
+}
+
+TEST_F(DataServiceTest, ComplianceRecordsComeInIdOrderAndTheirStreamFollowsSavesAndDeletes) {
+    QObject context;
+    StreamLog<ComplianceRecordModel> log;
+    auto subscription = service.streamComplianceRecords(&context, std::ref(log));
+    ASSERT_TRUE(spinUntil([&] { return log.events.size() == 1; }));
+
+    ComplianceRecordModel dbs, licence;
+    dbs.id = "k2";
+    dbs.employeeId = "a";
+    dbs.issueDate = at(2025, 6, 1);
+    dbs.expiryDate = at(2028, 6, 1);
+    licence.type = ComplianceRecordType::drivingLicense;
+    licence.name = "Licence";
+    licence.issueDate = at(2024, 1, 15);
+    await(service.saveComplianceRecord(dbs));
+    await(service.saveComplianceRecord(licence));
+
+    // A new UUID begins with a hexadecimal digit, so it comes before "k2".
+    const auto records = await(service.fetchComplianceRecords());
+    ASSERT_EQ(records.size(), 2);
+    const QString fresh = records[0].id;
+    EXPECT_TRUE(uuidV4.match(fresh).hasMatch()) << fresh.toStdString();
+    EXPECT_EQ(records[1].id, "k2");
+    EXPECT_EQ(records[0].type, ComplianceRecordType::drivingLicense);
+    EXPECT_EQ(records[0].issueDate, at(2024, 1, 15));
+    EXPECT_FALSE(records[0].expiryDate.has_value());
+    EXPECT_EQ(records[1].expiryDate, at(2028, 6, 1));
+
+    await(service.deleteComplianceRecord("k2"));
+    ASSERT_TRUE(spinUntil([&] { return log.events.size() == 4; }));
+    EXPECT_EQ(log.events, (std::vector<QStringList>{{}, {"k2"}, {fresh, "k2"}, {fresh}}));
 }
 
 // ---- Time off and team leaders -------------------------------------------

@@ -91,12 +91,12 @@ std::unique_ptr<Subscription> DataService::streamEmployees(QObject* context, Str
 
 QFuture<QString> DataService::addEmployee(const EmployeeModel& employee) {
     const QString id = employee.id.isEmpty() ? newId() : employee.id;
-    return m_store->put(Collections::employees, id, employee.toMap()).then([id] { return id; });
+    return putRecord<EmployeeModel>(*m_store, Collections::employees, id, employee.toMap()).then([id] { return id; });
 }
 
 QFuture<void> DataService::updateEmployee(const QString& id, const EmployeeModel& employee) {
-    return withFailurePrefix(m_store->put(Collections::employees, id, employee.toMap()),
-                             QStringLiteral("Failed to update employee: "));
+    return putRecord<EmployeeModel>(*m_store, Collections::employees, id, employee.toMap(),
+                                    QStringLiteral("Failed to update employee: "));
 }
 
 QFuture<void> DataService::updateEmployeeAvailability(const QString& id, const AvailabilityMap& changes) {
@@ -122,7 +122,9 @@ QFuture<void> DataService::deleteAllEmployees() { return m_store->deleteAll(Coll
 QFuture<void> DataService::batchUpdateGroupMembership(const ServiceUserModel& client, const QList<EmployeeModel>& staff) {
     auto store = m_store;
     const DocBatch docs = employeeDocs(staff);
-    return m_store->put(Collections::serviceUsers, client.id, client.toMap())
+    // Checked before the client is written, so a refused staff member leaves both unchanged.
+    if (const auto refused = refusal<EmployeeModel>(docs)) return failed<void>(*refused);
+    return putRecord<ServiceUserModel>(*m_store, Collections::serviceUsers, client.id, client.toMap())
         .then([store, docs] { return store->putAll(Collections::employees, docs); })
         .unwrap();
 }
@@ -151,12 +153,14 @@ QFuture<QString> DataService::addServiceUser(const ServiceUserModel& client) {
     ServiceUserModel stored = client;
     if (stored.id.isEmpty()) stored.id = newId();
     const QString id = stored.id;
-    return m_store->put(Collections::serviceUsers, id, stored.toMap()).then([id] { return id; });
+    return putRecord<ServiceUserModel>(*m_store, Collections::serviceUsers, id, stored.toMap()).then([id] {
+        return id;
+    });
 }
 
 QFuture<void> DataService::updateServiceUser(const QString& id, const ServiceUserModel& client) {
-    return withFailurePrefix(m_store->put(Collections::serviceUsers, id, client.toMap()),
-                             QStringLiteral("Failed to update service user: "));
+    return putRecord<ServiceUserModel>(*m_store, Collections::serviceUsers, id, client.toMap(),
+                                       QStringLiteral("Failed to update service user: "));
 }
 
 QFuture<void> DataService::batchAddServiceUsers(const QList<ServiceUserModel>& clients) {
@@ -166,7 +170,7 @@ QFuture<void> DataService::batchAddServiceUsers(const QList<ServiceUserModel>& c
         if (client.id.isEmpty()) client.id = newId();
         docs.push_back({client.id, client.toMap()});
     }
-    return m_store->putAll(Collections::serviceUsers, docs);
+    return putRecords<ServiceUserModel>(*m_store, Collections::serviceUsers, docs);
 }
 
 QFuture<void> DataService::deleteServiceUser(const QString& id) { return m_store->remove(Collections::serviceUsers, id); }
@@ -186,14 +190,15 @@ QFuture<QList<ShiftPattern>> DataService::fetchShiftPatterns() {
             ShiftPattern pm{QStringLiteral("pm"), QStringLiteral("PM"), QStringLiteral("14:00"), QStringLiteral("20:00"),
                             0xFFE0F2F1};
             const QList<ShiftPattern> defaults{am, pm};
-            return store->putAll(Collections::shiftPatterns, {{am.id, am.toMap()}, {pm.id, pm.toMap()}})
+            return putRecords<ShiftPattern>(*store, Collections::shiftPatterns,
+                                            {{am.id, am.toMap()}, {pm.id, pm.toMap()}})
                 .then([defaults] { return defaults; });
         })
         .unwrap();
 }
 
 QFuture<void> DataService::saveShiftPattern(const ShiftPattern& pattern) {
-    return m_store->put(Collections::shiftPatterns, pattern.id, pattern.toMap());
+    return putRecord<ShiftPattern>(*m_store, Collections::shiftPatterns, pattern.id, pattern.toMap());
 }
 
 QFuture<void> DataService::deleteShiftPattern(const QString& id) { return m_store->remove(Collections::shiftPatterns, id); }
@@ -206,11 +211,11 @@ std::unique_ptr<Subscription> DataService::streamLocations(QObject* context, Str
 }
 
 QFuture<void> DataService::addLocation(const QString& name) {
-    return m_store->put(Collections::locations, newId(), locationDoc(name));
+    return putRecord<LocationModel>(*m_store, Collections::locations, newId(), locationDoc(name));
 }
 
 QFuture<void> DataService::updateLocation(const QString& id, const QString& name) {
-    return m_store->put(Collections::locations, id, locationDoc(name));
+    return putRecord<LocationModel>(*m_store, Collections::locations, id, locationDoc(name));
 }
 
 QFuture<void> DataService::deleteLocation(const QString& id) { return m_store->remove(Collections::locations, id); }
@@ -248,7 +253,8 @@ std::unique_ptr<Subscription> DataService::streamTrainings(QObject* context, Str
 }
 
 QFuture<void> DataService::saveTraining(const TrainingModel& training) {
-    return m_store->put(Collections::trainings, training.id.isEmpty() ? newId() : training.id, training.toMap());
+    return putRecord<TrainingModel>(*m_store, Collections::trainings, training.id.isEmpty() ? newId() : training.id,
+                                    training.toMap());
 }
 
 QFuture<void> DataService::deleteTraining(const QString& id) { return m_store->remove(Collections::trainings, id); }
@@ -266,7 +272,8 @@ std::unique_ptr<Subscription> DataService::streamComplianceRecords(QObject* cont
 }
 
 QFuture<void> DataService::saveComplianceRecord(const ComplianceRecordModel& record) {
-    return m_store->put(Collections::complianceRecords, record.id.isEmpty() ? newId() : record.id, record.toMap());
+    return putRecord<ComplianceRecordModel>(*m_store, Collections::complianceRecords,
+                                            record.id.isEmpty() ? newId() : record.id, record.toMap());
 }
 
 QFuture<void> DataService::deleteComplianceRecord(const QString& id) {

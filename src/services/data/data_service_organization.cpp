@@ -71,7 +71,7 @@ std::unique_ptr<Subscription> DataService::getOrganizationStream(
 }
 
 QFuture<void> DataService::updateOrganization(const OrganizationModel& organization) {
-    return m_store->put(Collections::settings, organizationId, organization.toMap());
+    return putRecord<OrganizationModel>(*m_store, Collections::settings, organizationId, organization.toMap());
 }
 
 QFuture<QString> DataService::uploadOrganizationLogo(const QString& pickedFile) {

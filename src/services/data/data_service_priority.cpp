@@ -1,6 +1,7 @@
 // The three operations of the data service over "priority_configs".
 #include "models/app_error.h"
 #include "services/data/data_service.h"
+#include "services/data/data_service_support.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
@@ -39,7 +40,8 @@ QFuture<void> DataService::_seedRuleCatalog() {
         if (rule.alwaysOn) continue;
         defaults.append(PriorityConfig::defaultFor(rule, level++));
     }
-    return m_store->putAll(Collections::priorityConfigs, documentsFor(defaults));
+    return DataServiceSupport::putRecords<PriorityConfig>(*m_store, Collections::priorityConfigs,
+                                                          documentsFor(defaults));
 }
 
 QFuture<QList<PriorityConfig>> DataService::fetchPriorityConfigs() {
@@ -61,7 +63,8 @@ QFuture<QList<PriorityConfig>> DataService::fetchPriorityConfigs() {
             missing.append(PriorityConfig::defaultFor(rule, base + missing.size() + 1));
         }
         if (!missing.isEmpty()) {
-            store->putAll(Collections::priorityConfigs, documentsFor(missing)).waitForFinished();
+            DataServiceSupport::putRecords<PriorityConfig>(*store, Collections::priorityConfigs, documentsFor(missing))
+                .waitForFinished();
             configs = readConfigs(*store);
         }
         std::stable_sort(configs.begin(), configs.end(),
@@ -79,5 +82,5 @@ QFuture<void> DataService::saveRuleOrder(const QList<PriorityConfig>& configs) {
         placed.level = i;
         batch.push_back(StoredDoc{c.ruleKey.isEmpty() ? c.id : c.ruleKey, placed.toMap()});
     }
-    return m_store->putAll(Collections::priorityConfigs, batch);
+    return DataServiceSupport::putRecords<PriorityConfig>(*m_store, Collections::priorityConfigs, batch);
 }

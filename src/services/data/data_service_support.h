@@ -1,9 +1,13 @@
 #pragma once
 // Building blocks of DataService's operations: reading documents as records
-// (naming the document that cannot be read), turning failures into Result
-// values or prefixed messages, and change streams of records.
+// (naming the document that cannot be read), writing only maps that read back
+// as records, turning failures into Result values or prefixed messages, and
+// change streams of records.
 #include "models/app_error.h"
+#include "models/models.h"
+#include "models/organization_model.h"
 #include "models/result.h"
+#include "services/engine/scheduling_rules.h"
 #include "services/store/local_store.h"
 
 #include <QFuture>
@@ -11,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace DataServiceSupport {
@@ -75,6 +80,60 @@ QFuture<T> withFailurePrefix(QFuture<T> future, const QString& prefix) {
             throw AppError(prefix + errorMessage(std::current_exception()));
         }
     });
+}
+
+// A failure that needs no store call, as a finished future.
+template <class T>
+QFuture<T> failed(const QString& message) {
+    return QtFuture::makeExceptionalFuture<T>(AppError(message));
+}
+
+// What a record is called in "Could not save <name>: <reason>".
+template <class T>
+QString savedName();
+template <> inline QString savedName<EmployeeModel>() { return QStringLiteral("staff member"); }
+template <> inline QString savedName<ServiceUserModel>() { return QStringLiteral("client"); }
+template <> inline QString savedName<ShiftPattern>() { return QStringLiteral("shift pattern"); }
+template <> inline QString savedName<LocationModel>() { return QStringLiteral("location"); }
+template <> inline QString savedName<TrainingModel>() { return QStringLiteral("training"); }
+template <> inline QString savedName<ComplianceRecordModel>() { return QStringLiteral("compliance record"); }
+template <> inline QString savedName<TimeOffRequestModel>() { return QStringLiteral("time-off request"); }
+template <> inline QString savedName<OrganizationModel>() { return QStringLiteral("organisation profile"); }
+template <> inline QString savedName<PriorityConfig>() { return QStringLiteral("rule setting"); }
+
+// Why the documents must not be written: the first map that T's own reader
+// refuses, as "Could not save training: date is missing"; none when all read
+// back. A stored map the reader refuses would fail every later read of its
+// whole collection, so it is never written.
+template <class T>
+std::optional<QString> refusal(const DocBatch& docs) {
+    for (const auto& doc : docs) {
+        try {
+            fromDoc<T>(doc);
+        } catch (const AppError& e) {
+            return QStringLiteral("Could not save %1: %2").arg(savedName<T>(), e.message());
+        }
+    }
+    return std::nullopt;
+}
+
+// Stores the map under id when it reads back as a T; otherwise fails with
+// the refusal and the store is not asked. A failure of the store itself is
+// prefixed with storeFailurePrefix.
+template <class T>
+QFuture<void> putRecord(LocalStore& store, const QString& collection, const QString& id, Json data,
+                        const QString& storeFailurePrefix = {}) {
+    DocBatch doc{{id, std::move(data)}};
+    if (const auto refused = refusal<T>(doc)) return failed<void>(*refused);
+    QFuture<void> written = store.put(collection, id, doc.front().data);
+    return storeFailurePrefix.isEmpty() ? written : withFailurePrefix(written, storeFailurePrefix);
+}
+
+// One bulk write of documents that all read back as T; otherwise none is written.
+template <class T>
+QFuture<void> putRecords(LocalStore& store, const QString& collection, const DocBatch& docs) {
+    if (const auto refused = refusal<T>(docs)) return failed<void>(*refused);
+    return store.putAll(collection, docs);
 }
 
 // Values that need no store call, as finished futures.

@@ -36,7 +36,7 @@ QFuture<void> answerRequest(std::shared_ptr<LocalStore> store, const QString& re
             if (!doc) return readyVoid();
             Json data = doc->data;
             for (const auto& [key, value] : answer.items()) data[key] = value;
-            return store->put(Collections::timeOffRequests, doc->id, data);
+            return putRecord<TimeOffRequestModel>(*store, Collections::timeOffRequests, doc->id, std::move(data));
         })
         .unwrap();
 }
