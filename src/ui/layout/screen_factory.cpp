@@ -1,5 +1,7 @@
 #include "ui/layout/screen_factory.h"
 
+#include "ui/screens/rota/rota_screen.h"
+
 #include <QLabel>
 
 namespace {
@@ -14,4 +16,9 @@ QWidget* placeholder(AppScreen screen) {
 }
 }  // namespace
 
-QWidget* buildScreen(AppScreen screen, const ScreenContext&) { return placeholder(screen); }
+QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
+    switch (screen) {
+    case AppScreen::rota: return new RotaScreen(context);
+    default: return placeholder(screen);
+    }
+}

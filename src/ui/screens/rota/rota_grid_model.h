@@ -1,0 +1,126 @@
+#pragma once
+// The rota grid as a table: one row per client, one column per place of a
+// day and shift pattern. A day and pattern take as many columns as the
+// client needing the most staff for that pattern (at least one); a client
+// needing fewer has empty places there, which are no slot (no flags). So
+// every slot is its own index, reachable by keyboard, selection and screen
+// readers.
+//
+// The model only shows the document: setData and dropMimeData push the
+// document's commands, and verdicts come from the document's cache.
+#include "services/engine/rota_rules_engine.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class RotaDocument;
+
+class RotaGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr const char* staffMimeType = "application/x-cobalune-staff-id";
+
+    enum Role {
+        SlotIdRole = Qt::UserRole + 1,  // empty for a place that is no slot
+        StaffIdRole,                    // the occupant's identifier; settable (empty removes)
+        OccupantNameRole,
+        SeverityRole,        // int of ValidationSeverity
+        VerdictMessageRole,  // empty for a clean verdict
+        IsValidRole,
+        BorderColorRole,  // without the drag's hover look
+        FillColorRole,
+        HighlightedRole,
+        ImportantDateRole,  // "{type}: {description}" on a marked day's first place
+        AutoFillReasonRole,
+        // Header roles (horizontal): the column's day, pattern and place.
+        DayRole,
+        PatternNameRole,
+        PatternTimesRole,
+        PatternColorRole,
+        IsTodayRole,
+        PlaceRole,
+        PlacesRole,  // how many columns its day and pattern take
+        // Header role (vertical): the client's location.
+        LocationRole,
+    };
+
+    struct Column {
+        QDate day;
+        QString dayText;  // yyyy-MM-dd
+        int pattern = 0;  // index into the patterns
+        int place = 0;    // 0 for the first place
+        int places = 1;   // columns of this day and pattern
+    };
+
+    // All a slot's look needs, read once for painting.
+    struct SlotView {
+        bool isSlot = false;
+        QString slotId;
+        const EmployeeModel* occupant = nullptr;
+        ValidationResult verdict;
+        bool highlighted = false;
+        QString importantDate;  // the star's tooltip; empty without a star
+        QString autoFillReason;
+    };
+
+    explicit RotaGridModel(RotaDocument* document, QObject* parent = nullptr);
+
+    // The readable label of a slot (for accessible names); the identifier by default.
+    void setSlotLabeler(std::function<QString(const QString&)> labeler);
+    QString slotLabel(const QString& slotId) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    // The staff identifier a drag carries; empty when it carries none.
+    static QString staffIdOf(const QMimeData* data);
+
+    RotaDocument* document() const { return m_document; }
+    const Column& column(int section) const { return m_columns[section]; }
+    // How many places the client of the row needs for the pattern.
+    int placesNeeded(int row, int pattern) const;
+    QString slotIdAt(const QModelIndex& index) const;
+    QModelIndex indexOfSlot(const QString& slotId) const;
+    SlotView slotAt(const QModelIndex& index) const;
+    // "{label}: {occupant name or 'empty'}" and the verdict's message or "OK".
+    QString accessibleName(const QModelIndex& index) const;
+    QString accessibleDescription(const QModelIndex& index) const;
+
+    // Fixed colours of the slot look.
+    static QColor highlightBorder() { return QColor(0xFF, 0xA0, 0x00); }
+    static QColor highlightFill() { return QColor(0xFF, 0xF8, 0xE1); }
+    static QColor validBorder() { return QColor(0x81, 0xC7, 0x84); }
+    static QColor blockColor() { return QColor(0xE5, 0x39, 0x35); }
+    static QColor warningColor() { return QColor(0xFB, 0x8C, 0x00); }
+    static QColor hoverBorder() { return QColor(0x1E, 0x88, 0xE5); }
+    static QColor hoverFill() { return QColor(0xE3, 0xF2, 0xFD); }
+    static QColor borderColorOf(const SlotView& slot);
+    static QColor fillColorOf(const SlotView& slot);
+
+private:
+    void rebuild();
+    void refreshAll();
+
+    QPointer<RotaDocument> m_document;
+    std::function<QString(const QString&)> m_labeler;
+    QVector<Column> m_columns;
+    QVector<QVector<int>> m_placesNeeded;  // row -> pattern -> places
+    QHash<QString, int> m_firstColumn;     // "{day}_{pattern}" -> first column
+    QHash<QString, int> m_rowOf;           // client id -> first row
+};

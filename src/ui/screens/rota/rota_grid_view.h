@@ -1,0 +1,78 @@
+#pragma once
+// The rota grid: a table over RotaGridModel whose delegate paints each slot
+// (border and fill by verdict, name, severity badge, important-date star,
+// highlight, and the hover look while an accepted staff card is dragged over
+// it). The column headers are day and pattern boxes, today's outlined; the
+// row headers are the clients; the corner holds "Client" and the button that
+// opens the clients page.
+//
+// Keyboard: arrows move between slots, Enter or Space asks for the picker,
+// Delete asks to empty the slot, Escape leaves the grid. A drag carrying a
+// staff identifier is judged by the engine whenever it enters a slot.
+#include <QModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+class QLabel;
+class QPropertyAnimation;
+class QTimer;
+class QToolButton;
+class RotaGridModel;
+
+class RotaGridView : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int slotWidth = 90;
+    static constexpr int slotHeight = 45;
+    static constexpr int columnWidth = 98;
+    static constexpr int rowHeight = 57;
+    static constexpr int headerHeight = 66;
+    static constexpr int clientColumnWidth = 180;
+
+    explicit RotaGridView(QWidget* parent = nullptr);
+
+    void setGridModel(RotaGridModel* model);
+    RotaGridModel* gridModel() const { return m_model; }
+    QWidget* cornerWidget() const { return m_corner; }
+    QToolButton* addClientButton() const { return m_addClient; }
+
+    // Brings the slot into view (animated over 400 ms unless motion is reduced).
+    void scrollToSlot(const QString& slotId);
+    // The slot a dragged card is over and accepted by; invalid otherwise.
+    QModelIndex dropHoverIndex() const { return m_dragAccepted ? QModelIndex(m_dragIndex) : QModelIndex(); }
+    // The slot's painted box within its cell.
+    static QRect slotRect(const QRect& cell);
+
+signals:
+    void slotActivated(const QString& slotId);
+    void removeRequested(const QString& slotId);
+    void dropRefused(const QString& message);
+    void addClientRequested();
+    void leaveRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void endDrag();
+    void autoScrollStep();
+    QModelIndex firstSlot() const;
+
+    QPointer<RotaGridModel> m_model;
+    QWidget* m_corner;
+    QLabel* m_cornerLabel;
+    QToolButton* m_addClient;
+    QPersistentModelIndex m_dragIndex;
+    bool m_dragAccepted = false;
+    QPoint m_dragPos;
+    QTimer* m_autoScroll;
+    QPropertyAnimation* m_scrollH;
+    QPropertyAnimation* m_scrollV;
+};

@@ -1,0 +1,519 @@
+#include "ui/screens/rota/rota_screen.h"
+
+#include "models/app_error.h"
+#include "services/data/data_service.h"
+#include "services/print/native_print_service.h"
+#include "services/print/rota_pdf_service.h"
+#include "ui/screens/rota/rota_document.h"
+#include "ui/screens/rota/rota_grid_model.h"
+#include "ui/screens/rota/rota_grid_view.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/date_picker.h"
+#include "ui/widgets/floating_action_button.h"
+#include "ui/widgets/loading_indicator.h"
+#include "ui/widgets/material_icon.h"
+#include "ui/widgets/message_bar.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor orange(0xEF, 0x6C, 0x00);
+const QColor blue(0x1E, 0x88, 0xE5);
+const QColor green(0x2E, 0x7D, 0x32);
+
+QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& objectName) {
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setIcon(MaterialIcon::icon(icon));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QFrame* separator() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    line->setFixedHeight(24);
+    return line;
+}
+
+// The failure a finished future carries, or an empty text.
+template <class T>
+QString failureOf(QFuture<T>& future) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            future.waitForFinished();
+        } else {
+            (void)future.result();
+        }
+    } catch (...) {
+        return errorMessage(std::current_exception());
+    }
+    return {};
+}
+
+}  // namespace
+
+RotaScreen::RotaScreen(const ScreenContext& context, QWidget* parent)
+    : RotaScreen(context.data, QDate::currentDate(), parent) {}
+
+RotaScreen::RotaScreen(DataService& data, const QDate& today, QWidget* parent) : QWidget(parent), m_data(data) {
+    setObjectName(QStringLiteral("rotaScreen"));
+    m_document = new RotaDocument(data, today, this);
+    m_model = new RotaGridModel(m_document, this);
+    build();
+
+    connect(m_document, &RotaDocument::stateChanged, this, &RotaScreen::updateControls);
+    connect(m_document, &RotaDocument::rangeChanged, this, &RotaScreen::updateTitle);
+    connect(m_document, &RotaDocument::modeChanged, this, [this] {
+        updateTitle();
+        updateControls();
+    });
+    connect(m_document, &RotaDocument::loadingChanged, this, &RotaScreen::showLoading);
+    connect(m_document, &RotaDocument::message, this,
+            [this](const QString& text, MessageKind kind, int ms) { MessageBar::show(this, text, kind, ms); });
+    connect(m_document, &RotaDocument::loadFailed, this, [this](const QString& error) {
+        MessageBar::show(this, QStringLiteral("Could not load the rota: %1").arg(error), MessageKind::error, 15000,
+                         MessageAction{QStringLiteral("Retry"), [document = QPointer(m_document)] {
+                                           if (document && !document->isLoading()) document->retryLoad();
+                                       }});
+    });
+    connect(m_document, &RotaDocument::autoFillReady, this, &RotaScreen::onAutoFillReady);
+
+    updateTitle();
+    updateControls();
+    showLoading(true);
+    m_document->load();
+}
+
+// ---- Layout -----------------------------------------------------------------
+
+void RotaScreen::build() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar());
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    column->addWidget(line);
+    column->addWidget(buildBody(), 1);
+
+    m_autoFill = new FloatingActionButton(QStringLiteral("auto_fix_high"), QStringLiteral("Auto-Fill"), this);
+    m_autoFill->setObjectName(QStringLiteral("autoFillButton"));
+    m_autoFill->setAccessibleName(QStringLiteral("Auto-Fill"));
+    m_autoFill->setToolTip(QStringLiteral("Fill the empty slots of the shown days"));
+    connect(m_autoFill, &QPushButton::clicked, this, &RotaScreen::autoFill);
+    addShortcuts();
+}
+
+QWidget* RotaScreen::buildAppBar() {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("rotaAppBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 12, 8);
+    row->setSpacing(2);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    m_title = new QLabel(QStringLiteral("Cobalune"));
+    m_title->setObjectName(QStringLiteral("rotaTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(18);
+    m_title->setFont(titleFont);
+    m_subtitle = new QLabel;
+    m_subtitle->setObjectName(QStringLiteral("rotaSubtitle"));
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    row->addLayout(titles);
+    row->addStretch(1);
+
+    m_previous = iconButton(QStringLiteral("arrow_back"), QStringLiteral("Previous week (←)"), "previousWeek");
+    m_thisWeek = iconButton(QStringLiteral("today"), QStringLiteral("Jump to this week"), "thisWeek");
+    m_next = iconButton(QStringLiteral("arrow_forward"), QStringLiteral("Next week (→)"), "nextWeek");
+    m_undo = iconButton(QStringLiteral("undo"), QStringLiteral("Undo assignment change"), "undo");
+    m_redo = iconButton(QStringLiteral("redo"), QStringLiteral("Redo"), "redo");
+    m_copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy last week's rota into the draft"),
+                        "copyLastWeek");
+    m_range = iconButton(QStringLiteral("date_range"), QStringLiteral("Custom Range"), "customRange");
+    m_print = iconButton(QStringLiteral("print"), QStringLiteral("Print Rota"), "printRota");
+    m_printProgress = new LoadingIndicator(18);
+    m_printProgress->setObjectName(QStringLiteral("printProgress"));
+    m_printProgress->setAccessibleName(QStringLiteral("Printing"));
+    m_printProgress->hide();
+
+    m_live = new QToolButton;
+    m_live->setObjectName(QStringLiteral("liveSegment"));
+    m_live->setText(QStringLiteral("Live"));
+    m_live->setAccessibleName(QStringLiteral("Live"));
+    m_live->setToolTip(QStringLiteral("Show and save the live rota"));
+    m_draft = new QToolButton;
+    m_draft->setObjectName(QStringLiteral("draftSegment"));
+    m_draft->setText(QStringLiteral("Draft"));
+    m_draft->setAccessibleName(QStringLiteral("Draft"));
+    m_draft->setToolTip(QStringLiteral("Show and save the draft rota"));
+    auto* segments = new QButtonGroup(this);
+    segments->setExclusive(true);
+    for (QToolButton* segment : {m_live, m_draft}) {
+        segment->setCheckable(true);
+        segment->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        segment->setIconSize(QSize(18, 18));
+        segment->setCursor(Qt::PointingHandCursor);
+        segments->addButton(segment);
+    }
+    m_live->setChecked(true);
+    auto* modeBox = new QFrame;
+    modeBox->setObjectName(QStringLiteral("modeControl"));
+    auto* modeRow = new QHBoxLayout(modeBox);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    modeRow->setSpacing(0);
+    modeRow->addWidget(m_live);
+    modeRow->addWidget(m_draft);
+
+    m_help = new HelpButton(helpTopic());
+    m_publish = iconButton(QStringLiteral("publish"), QStringLiteral("Publish Draft to Live"), "publish");
+    m_publish->setIcon(MaterialIcon::icon(QStringLiteral("publish"), green));
+    m_save = iconButton(QStringLiteral("cloud_upload"), QStringLiteral("Save Rota"), "save");
+
+    for (QWidget* w : std::initializer_list<QWidget*>{m_previous, m_thisWeek, m_next}) row->addWidget(w);
+    row->addWidget(separator());
+    for (QWidget* w : std::initializer_list<QWidget*>{m_undo, m_redo, m_copy}) row->addWidget(w);
+    row->addWidget(separator());
+    row->addWidget(m_range);
+    row->addWidget(m_print);
+    row->addWidget(m_printProgress);
+    row->addWidget(separator());
+    row->addSpacing(4);
+    row->addWidget(modeBox);
+    row->addSpacing(4);
+    row->addWidget(m_help);
+    row->addWidget(m_publish);
+    row->addWidget(m_save);
+
+    connect(m_previous, &QToolButton::clicked, this, &RotaScreen::previousWeek);
+    connect(m_thisWeek, &QToolButton::clicked, this, &RotaScreen::jumpToThisWeek);
+    connect(m_next, &QToolButton::clicked, this, &RotaScreen::nextWeek);
+    connect(m_undo, &QToolButton::clicked, this, &RotaScreen::undo);
+    connect(m_redo, &QToolButton::clicked, this, &RotaScreen::redo);
+    connect(m_copy, &QToolButton::clicked, this, &RotaScreen::copyLastWeek);
+    connect(m_range, &QToolButton::clicked, this, &RotaScreen::pickCustomRange);
+    connect(m_print, &QToolButton::clicked, this, &RotaScreen::print);
+    connect(m_live, &QToolButton::clicked, this, [this] { chooseMode(false); });
+    connect(m_draft, &QToolButton::clicked, this, [this] { chooseMode(true); });
+    connect(m_publish, &QToolButton::clicked, this, &RotaScreen::publish);
+    connect(m_save, &QToolButton::clicked, this, &RotaScreen::save);
+    return bar;
+}
+
+QWidget* RotaScreen::buildBody() {
+    m_bodyStack = new QStackedWidget;
+    auto* loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* indicator = new LoadingIndicator(36);
+    indicator->setAccessibleName(QStringLiteral("Loading"));
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(indicator, 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_bodyStack->addWidget(loading);
+
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("rotaBody"));
+    m_body->setFocusPolicy(Qt::StrongFocus);
+    m_body->setAccessibleName(QStringLiteral("Rota"));
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebarPlace = new QHBoxLayout;
+    m_sidebarPlace->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(m_sidebarPlace);
+
+    auto* main = new QVBoxLayout;
+    main->setContentsMargins(12, 8, 12, 12);
+    main->setSpacing(8);
+    m_legendPlace = new QVBoxLayout;
+    m_legendPlace->setContentsMargins(0, 0, 0, 0);
+    main->addLayout(m_legendPlace);
+    auto* card = new Card;
+    card->contentLayout()->setContentsMargins(0, 0, 0, 0);
+    m_grid = new RotaGridView;
+    m_grid->setGridModel(m_model);
+    card->contentLayout()->addWidget(m_grid);
+    main->addWidget(card, 1);
+    row->addLayout(main, 1);
+    column->addLayout(row, 1);
+    m_conflictPlace = new QVBoxLayout;
+    m_conflictPlace->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_conflictPlace);
+    m_bodyStack->addWidget(m_body);
+
+    connect(m_grid, &RotaGridView::slotActivated, this, &RotaScreen::showCandidatePicker);
+    connect(m_grid, &RotaGridView::removeRequested, this, [this](const QString& slotId) {
+        m_document->removeOccupant(slotId);
+    });
+    connect(m_grid, &RotaGridView::dropRefused, this, [this](const QString& message) {
+        if (MessageBar* bar = MessageBar::current(this)) bar->dismiss();
+        MessageBar::show(this, message, MessageKind::error, 1000);
+    });
+    connect(m_grid, &RotaGridView::leaveRequested, this, [this] { m_body->setFocus(Qt::OtherFocusReason); });
+    connect(m_grid, &RotaGridView::addClientRequested, this,
+            [this] { showPageUnavailable(QStringLiteral("clients")); });
+    return m_bodyStack;
+}
+
+void RotaScreen::addShortcuts() {
+    const auto shortcut = [this](const QKeySequence& keys, void (RotaScreen::*action)()) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &RotaScreen::undo);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &RotaScreen::redo);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &RotaScreen::redo);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &RotaScreen::save);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &RotaScreen::print);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &RotaScreen::publish);
+}
+
+HelpTopic RotaScreen::helpTopic() {
+    return HelpTopic{
+        QStringLiteral("Rota Planner"),
+        {
+            {QStringLiteral("What this screen does"),
+             QStringLiteral("Plan each week's shifts. Every column is a day + shift pattern, every row is a client, "
+                            "and every cell is a shift slot. Drag a staff member from the left sidebar onto a cell to "
+                            "assign them.")},
+            {QStringLiteral("Auto-Fill"),
+             QStringLiteral("The magic-wand button fills every empty slot automatically using your Priority Settings "
+                            "(blocking rules like holidays, availability, rest periods and role requirements, then "
+                            "scored preferences like Team Leader, regular carers, group/location match and hours "
+                            "targets). You always get a PREVIEW first — untick any proposal you disagree with before "
+                            "applying. Slots with no suitable candidate are listed as warnings; tap a warning to "
+                            "highlight that slot in the grid.")},
+            {QStringLiteral("Cell colours and icons"),
+             QStringLiteral("Green border: assignment passes all checks. Orange border + warning icon: soft issue "
+                            "(e.g. wrong group) — allowed but flagged. Red border + report icon: rule violation. An "
+                            "orange star on a cell marks a client Important Date. Hover any cell for the reason and, "
+                            "for auto-filled cells, the score breakdown that chose the person.")},
+            {QStringLiteral("Draft vs Live"),
+             QStringLiteral("Auto-Fill always works in DRAFT mode. The rota your staff see only changes when you "
+                            "press Publish. Use the draft to experiment freely.")},
+            {QStringLiteral("Staff sidebar"),
+             QStringLiteral("Each staff card shows a live hours bar for the visible week: green = within contract, "
+                            "orange = over contract, red = over their maximum, grey-blue = under their minimum. Use "
+                            "it to spot imbalance while you edit.")},
+        }};
+}
+
+// ---- State -------------------------------------------------------------------
+
+void RotaScreen::updateTitle() {
+    const QString week = QStringLiteral("Week of %1")
+                             .arg(QLocale(QLocale::English).toString(m_document->weekStart(), "MMM dd, yyyy"));
+    const bool draft = m_document->isDraft();
+    m_subtitle->setText(draft ? QStringLiteral("DRAFT: ") + week : week);
+    QFont font = m_subtitle->font();
+    font.setBold(draft);
+    m_subtitle->setFont(font);
+    if (draft) {
+        m_subtitle->setProperty("textStyle", QVariant());
+        m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(orange.name()));
+    } else {
+        m_subtitle->setStyleSheet(QString());
+        m_subtitle->setProperty("textStyle", QStringLiteral("muted"));
+    }
+    m_subtitle->style()->unpolish(m_subtitle);
+    m_subtitle->style()->polish(m_subtitle);
+}
+
+void RotaScreen::updateControls() {
+    const bool loading = m_document->isLoading();
+    const bool canWrite = m_document->canWrite();
+    const bool draft = m_document->isDraft();
+    for (QToolButton* b : {m_previous, m_thisWeek, m_next, m_range}) b->setEnabled(!loading);
+    m_undo->setEnabled(m_document->canUndo());
+    m_redo->setEnabled(m_document->canRedo());
+    m_copy->setEnabled(canWrite);
+    m_save->setEnabled(canWrite);
+    m_publish->setEnabled(canWrite);
+    m_publish->setVisible(draft);
+    m_autoFill->setEnabled(canWrite);
+    m_live->setEnabled(!loading);
+    m_draft->setEnabled(!loading);
+    m_live->setChecked(!draft);
+    m_draft->setChecked(draft);
+    const QColor tint = draft ? orange : blue;
+    m_live->setIcon(MaterialIcon::icon(QStringLiteral("check_circle"), draft ? QColor(Qt::gray) : tint));
+    m_draft->setIcon(MaterialIcon::icon(QStringLiteral("note"), draft ? tint : QColor(Qt::gray)));
+    for (QToolButton* segment : {m_live, m_draft}) {
+        QFont font = segment->font();
+        font.setBold(segment->isChecked());
+        segment->setFont(font);
+    }
+    const QString saveText = draft ? QStringLiteral("Save to Drafts") : QStringLiteral("Save Rota");
+    m_save->setToolTip(saveText);
+    m_save->setAccessibleName(saveText);
+    m_save->setIcon(MaterialIcon::icon(QStringLiteral("cloud_upload"), tint));
+    m_print->setVisible(!m_printing);
+    m_printProgress->setVisible(m_printing);
+}
+
+void RotaScreen::showLoading(bool loading) {
+    const bool gridHadFocus = m_grid->hasFocus();
+    m_bodyStack->setCurrentIndex(loading ? 0 : 1);
+    if (!loading) {
+        if (gridHadFocus) m_grid->setFocus(Qt::OtherFocusReason);
+        else if (isVisible() && (!focusWidget() || !focusWidget()->isVisible())) m_body->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool RotaScreen::confirmDiscard() {
+    if (!m_document->isModified()) return true;
+    return ConfirmDialog::ask(this, QStringLiteral("Discard unsaved changes?"),
+                              QStringLiteral("The rota has changes that have not been saved. They will be lost."),
+                              QStringLiteral("Discard"), true);
+}
+
+bool RotaScreen::confirmLeave() { return confirmDiscard(); }
+
+void RotaScreen::showPageUnavailable(const QString& page) {
+    MessageBar::show(this, QStringLiteral("The %1 page is not available yet").arg(page), MessageKind::notice);
+}
+
+// ---- Actions -----------------------------------------------------------------
+
+void RotaScreen::previousWeek() {
+    if (m_document->isLoading() || !confirmDiscard()) return;
+    m_document->shiftWeek(-7);
+}
+
+void RotaScreen::nextWeek() {
+    if (m_document->isLoading() || !confirmDiscard()) return;
+    m_document->shiftWeek(7);
+}
+
+void RotaScreen::jumpToThisWeek() {
+    if (m_document->isLoading() || !confirmDiscard()) return;
+    m_document->jumpToToday();
+}
+
+void RotaScreen::pickCustomRange() {
+    if (m_document->isLoading()) return;
+    const DateRange initial = m_document->customRange().value_or(
+        DateRange{m_document->weekStart(), m_document->weekStart().addDays(6)});
+    const std::optional<DateRange> range = DateRangePickerDialog::pick(
+        this, initial, QDate(2023, 1, 1), QDate(2030, 1, 1), QStringLiteral("Custom Range"));
+    if (!range || !range->end.isValid() || !confirmDiscard()) return;
+    m_document->setCustomRange(*range);
+}
+
+void RotaScreen::chooseMode(bool isDraft) {
+    if (m_document->isLoading() || isDraft == m_document->isDraft() || !confirmDiscard()) {
+        updateControls();  // the segments show the mode as it is
+        return;
+    }
+    m_document->setDraft(isDraft);
+}
+
+void RotaScreen::save() {
+    if (!m_document->canWrite()) return;
+    m_document->save();
+}
+
+void RotaScreen::publish() {
+    if (!m_document->canWrite() || !m_document->isDraft()) return;
+    if (!ConfirmDialog::ask(this, QStringLiteral("Publish Rota?"),
+                            QStringLiteral("This will overwrite the LIVE rota with your current Draft. Proceed?"),
+                            QStringLiteral("Publish")))
+        return;
+    m_document->publish();
+}
+
+void RotaScreen::print() {
+    if (m_printing) return;
+    m_printing = true;
+    updateControls();
+    RotaPdfService::generateRotaPdfBytes(m_document->assignments(), m_document->clients(),
+                                         m_document->visibleDates(), m_document->patterns())
+        .then(this, [](const QByteArray& bytes) { return NativePrintService::printRota(bytes); })
+        .unwrap()
+        .then(this, [this](QFuture<void> done) {
+            const QString error = failureOf(done);
+            if (!error.isEmpty()) MessageBar::show(this, QStringLiteral("Error generating PDF: %1").arg(error));
+            m_printing = false;
+            updateControls();
+        });
+}
+
+void RotaScreen::copyLastWeek() {
+    if (!m_document->canWrite()) return;
+    m_document->copyLastWeek();
+}
+
+void RotaScreen::autoFill() {
+    if (!m_document->canWrite()) return;
+    m_document->runAutoFill();
+}
+
+void RotaScreen::undo() {
+    if (m_document->canUndo()) m_document->undo();
+}
+
+void RotaScreen::redo() {
+    if (m_document->canRedo()) m_document->redo();
+}
+
+void RotaScreen::showCandidatePicker(const QString& slotId) {
+    if (slotId.isEmpty()) return;
+    showPageUnavailable(QStringLiteral("candidate picker"));
+}
+
+void RotaScreen::highlightSlot(const QString& slotId) {
+    m_document->setHighlightedSlot(slotId);
+    m_grid->scrollToSlot(slotId);
+}
+
+void RotaScreen::onAutoFillReady(const ScheduleResult& result) {
+    if (result.assignments.empty()) {
+        MessageBar::show(this, QStringLiteral("Auto-Fill found no slots to fill"));
+        return;
+    }
+    showPageUnavailable(QStringLiteral("auto-fill preview"));
+}
+
+void RotaScreen::keyPressEvent(QKeyEvent* event) {
+    // Keys no control took: ← and → move the week (they repeat while held).
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Left) {
+            previousWeek();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Right) {
+            nextWeek();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,351 @@
+// The rota screen: its app bar (texts, enabled rules, shortcuts), the
+// question before unsaved changes are dropped, keyboard use of the grid,
+// drag and drop judged by the engine, failed loads, publish.
+#include "ui/screens/rota/rota_screen.h"
+
+#include "ui/layout/screen_factory.h"
+#include "ui/screens/rota/rota_document.h"
+#include "ui/screens/rota/rota_grid_model.h"
+#include "ui/screens/rota/rota_grid_view.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/floating_action_button.h"
+#include "ui/widgets/message_bar.h"
+#include "support/rota_test_support.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Presses the named button of the next modal dialog once it is up; records its title.
+struct DialogAnswer {
+    QString title;
+    bool asked = false;
+};
+std::shared_ptr<DialogAnswer> answerNextDialog(const QString& button) {
+    auto answer = std::make_shared<DialogAnswer>();
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, button] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer->asked = true;
+        answer->title = dialog->windowTitle();
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == button) b->click();
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+    return answer;
+}
+
+class RotaScreenTest : public ::testing::Test {
+protected:
+    RotaScreenTest() {
+        w.putStaff(RotaWorld::staff("s1", "Ann"));
+        w.putStaff(RotaWorld::staff("s2", "Ben"));
+        EmployeeModel away = RotaWorld::staff("away", "Al");
+        away.holidays = {QDateTime(RotaWorld::weekStart(), QTime())};
+        w.putStaff(away);
+        w.putClient(RotaWorld::client("c1", "Cara", 1, 1));
+        w.putClient(RotaWorld::client("c2", "Dov", 1, 1));
+    }
+    ~RotaScreenTest() override {
+        if (screen) screen->document()->undoStack()->setClean();
+    }
+
+    void open() {
+        screen = std::make_unique<RotaScreen>(w.data, RotaWorld::today());
+        screen->resize(1400, 900);
+        screen->show();
+        settle();
+    }
+    void settle() { ASSERT_TRUE(spinUntil([&] { return !screen->document()->isLoading(); })); }
+    RotaDocument& doc() { return *screen->document(); }
+    QString monday(const QString& client, const QString& pattern) {
+        return RotaWorld::slot(client, RotaWorld::weekStart(), pattern);
+    }
+    QString barText() {
+        MessageBar* bar = MessageBar::current(screen.get());
+        return bar ? bar->text() : QString();
+    }
+    // Sends a drag of the staff member over the slot's centre (enter, move) and gives the move's answer.
+    bool dragOver(const QString& staffId, const QString& slotId, QMimeData& mime) {
+        mime.setData(RotaGridModel::staffMimeType, staffId.toUtf8());
+        RotaGridView* grid = screen->grid();
+        const QPoint at = grid->visualRect(screen->gridModel()->indexOfSlot(slotId)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        return move.isAccepted();
+    }
+    void drop(const QString& slotId, QMimeData& mime) {
+        RotaGridView* grid = screen->grid();
+        const QPoint at = grid->visualRect(screen->gridModel()->indexOfSlot(slotId)).center();
+        QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+
+    RotaWorld w;
+    std::unique_ptr<RotaScreen> screen;
+};
+
+TEST_F(RotaScreenTest, IsBuiltForTheRotaEntry) {
+    ScreenContext context{.data = w.data};
+    std::unique_ptr<QWidget> built(buildScreen(AppScreen::rota, context));
+    EXPECT_NE(qobject_cast<RotaScreen*>(built.get()), nullptr);
+    spinUntil([&] { return !static_cast<RotaScreen*>(built.get())->document()->isLoading(); });
+}
+
+TEST_F(RotaScreenTest, TheAppBarNamesEveryControlAndShowsTheWeek) {
+    open();
+    EXPECT_EQ(screen->titleLabel()->text(), "Cobalune");
+    EXPECT_EQ(screen->subtitleLabel()->text(), "Week of May 06, 2024");
+    EXPECT_EQ(screen->previousWeekButton()->accessibleName(), "Previous week (←)");
+    EXPECT_EQ(screen->thisWeekButton()->toolTip(), "Jump to this week");
+    EXPECT_EQ(screen->nextWeekButton()->toolTip(), "Next week (→)");
+    EXPECT_EQ(screen->undoButton()->toolTip(), "Undo assignment change");
+    EXPECT_EQ(screen->redoButton()->toolTip(), "Redo");
+    EXPECT_EQ(screen->copyButton()->toolTip(), "Copy last week's rota into the draft");
+    EXPECT_EQ(screen->rangeButton()->toolTip(), "Custom Range");
+    EXPECT_EQ(screen->printButton()->accessibleName(), "Print Rota");
+    EXPECT_EQ(screen->liveSegment()->accessibleName(), "Live");
+    EXPECT_EQ(screen->draftSegment()->accessibleName(), "Draft");
+    EXPECT_EQ(screen->saveButton()->accessibleName(), "Save Rota");
+    EXPECT_EQ(screen->autoFillButton()->accessibleName(), "Auto-Fill");
+    EXPECT_EQ(screen->grid()->addClientButton()->accessibleName(), "Manage Clients");
+    EXPECT_TRUE(screen->liveSegment()->isChecked());
+    EXPECT_TRUE(screen->publishButton()->isHidden());
+    EXPECT_FALSE(screen->undoButton()->isEnabled());
+    EXPECT_FALSE(screen->redoButton()->isEnabled());
+    EXPECT_TRUE(screen->saveButton()->isEnabled());
+    EXPECT_TRUE(screen->autoFillButton()->isEnabled());
+    EXPECT_EQ(RotaScreen::helpTopic().title, "Rota Planner");
+    EXPECT_EQ(RotaScreen::helpTopic().sections.size(), 5);
+}
+
+TEST_F(RotaScreenTest, DraftModeChangesTheTitleAndShowsPublish) {
+    open();
+    QTest::mouseClick(screen->draftSegment(), Qt::LeftButton);
+    EXPECT_FALSE(screen->saveButton()->isEnabled());  // loading
+    EXPECT_FALSE(screen->draftSegment()->isEnabled());
+    settle();
+    EXPECT_EQ(screen->subtitleLabel()->text(), "DRAFT: Week of May 06, 2024");
+    EXPECT_TRUE(screen->subtitleLabel()->font().bold());
+    EXPECT_FALSE(screen->publishButton()->isHidden());
+    EXPECT_EQ(screen->publishButton()->toolTip(), "Publish Draft to Live");
+    EXPECT_EQ(screen->saveButton()->toolTip(), "Save to Drafts");
+    EXPECT_TRUE(screen->draftSegment()->isChecked());
+}
+
+TEST_F(RotaScreenTest, UnsavedChangesAreNotDroppedWithoutAQuestion) {
+    open();
+    doc().assign(monday("c1", "am"), "s1");
+    EXPECT_TRUE(screen->undoButton()->isEnabled());
+
+    auto answer = answerNextDialog("Cancel");
+    QTest::mouseClick(screen->nextWeekButton(), Qt::LeftButton);
+    EXPECT_TRUE(answer->asked);
+    EXPECT_EQ(answer->title, "Discard unsaved changes?");
+    EXPECT_EQ(doc().weekStart(), RotaWorld::weekStart());
+    EXPECT_EQ(doc().assignments().size(), 1);
+
+    answer = answerNextDialog("Cancel");
+    QTest::mouseClick(screen->draftSegment(), Qt::LeftButton);
+    EXPECT_TRUE(answer->asked);
+    EXPECT_FALSE(doc().isDraft());
+    EXPECT_TRUE(screen->liveSegment()->isChecked());
+
+    answer = answerNextDialog("Cancel");
+    EXPECT_FALSE(screen->confirmLeave());
+    EXPECT_TRUE(answer->asked);
+
+    answer = answerNextDialog("Discard");
+    QTest::mouseClick(screen->nextWeekButton(), Qt::LeftButton);
+    EXPECT_TRUE(answer->asked);
+    settle();
+    EXPECT_EQ(doc().weekStart(), QDate(2024, 5, 13));
+    EXPECT_TRUE(doc().assignments().isEmpty());
+    EXPECT_FALSE(screen->undoButton()->isEnabled());
+}
+
+TEST_F(RotaScreenTest, WithNothingUnsavedActionsAskNothing) {
+    open();
+    QTest::mouseClick(screen->nextWeekButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(doc().weekStart(), QDate(2024, 5, 13));
+    QTest::mouseClick(screen->thisWeekButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(doc().weekStart(), RotaWorld::weekStart());
+    EXPECT_TRUE(screen->confirmLeave());
+}
+
+TEST_F(RotaScreenTest, ArrowKeysMoveTheWeekWhenNoSlotHasFocus) {
+    open();
+    screen->body()->setFocus();
+    QTest::keyClick(screen->body(), Qt::Key_Right);
+    EXPECT_EQ(doc().weekStart(), QDate(2024, 5, 13));
+    settle();
+    QTest::keyClick(screen->body(), Qt::Key_Left);
+    settle();
+    EXPECT_EQ(doc().weekStart(), RotaWorld::weekStart());
+
+    // In the grid the arrows move between slots.
+    RotaGridView* grid = screen->grid();
+    grid->setFocus();
+    const QModelIndex start = screen->gridModel()->indexOfSlot(monday("c1", "am"));
+    grid->setCurrentIndex(start);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentIndex(), screen->gridModel()->indexOfSlot(monday("c1", "pm")));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex(), screen->gridModel()->indexOfSlot(monday("c2", "pm")));
+    EXPECT_EQ(doc().weekStart(), RotaWorld::weekStart());
+
+    // Escape leaves the grid; then the arrows move the week again.
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(screen->body()->hasFocus());
+    QTest::keyClick(screen->body(), Qt::Key_Right);
+    EXPECT_EQ(doc().weekStart(), QDate(2024, 5, 13));
+    settle();
+}
+
+TEST_F(RotaScreenTest, DeleteEmptiesTheFocusedSlotAsOneStep) {
+    open();
+    doc().assign(monday("c1", "pm"), "s1");
+    RotaGridView* grid = screen->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(screen->gridModel()->indexOfSlot(monday("c1", "pm")));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(doc().occupant(monday("c1", "pm")), nullptr);
+    EXPECT_EQ(doc().undoStack()->count(), 2);
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(doc().occupant(monday("c1", "pm"))->id, "s1");
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(doc().occupant(monday("c1", "pm")), nullptr);
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    EXPECT_EQ(doc().occupant(monday("c1", "pm")), nullptr);
+}
+
+TEST_F(RotaScreenTest, TabMovesIntoTheGridOntoASlot) {
+    open();
+    RotaGridView* grid = screen->grid();
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(screen->gridModel()->flags(grid->currentIndex()) & Qt::ItemIsEnabled);
+}
+
+TEST_F(RotaScreenTest, ABlockedDragIsRefusedWithARedMessage) {
+    open();
+    QMimeData mime;
+    EXPECT_FALSE(dragOver("away", monday("c1", "am"), mime));
+    EXPECT_EQ(barText(), "P2 Block: On Holiday");
+    EXPECT_EQ(MessageBar::current(screen.get())->kind(), MessageKind::error);
+    EXPECT_FALSE(screen->grid()->dropHoverIndex().isValid());
+    drop(monday("c1", "am"), mime);
+    EXPECT_TRUE(doc().assignments().isEmpty());
+    EXPECT_FALSE(doc().canUndo());
+    // The message bar goes after a second.
+    EXPECT_TRUE(spinUntil([&] { return barText().isEmpty(); }, 3000));
+}
+
+TEST_F(RotaScreenTest, AnAcceptedDragShowsTheHoverLookAndDropsAsOneStep) {
+    open();
+    QMimeData mime;
+    EXPECT_TRUE(dragOver("s1", monday("c1", "am"), mime));
+    EXPECT_EQ(screen->grid()->dropHoverIndex(), screen->gridModel()->indexOfSlot(monday("c1", "am")));
+    drop(monday("c1", "am"), mime);
+    EXPECT_EQ(doc().occupant(monday("c1", "am"))->id, "s1");
+    EXPECT_FALSE(screen->grid()->dropHoverIndex().isValid());
+    EXPECT_TRUE(screen->undoButton()->isEnabled());
+    EXPECT_TRUE(doc().isModified());
+}
+
+TEST_F(RotaScreenTest, AFailedLoadOffersRetryAndKeepsWritesDisabled) {
+    open();
+    w.store->failReads.insert(Collections::rotaDays);
+    QTest::mouseClick(screen->nextWeekButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(barText(), "Could not load the rota: " + kReadFailure);
+    MessageBar* bar = MessageBar::current(screen.get());
+    ASSERT_NE(bar->actionButton(), nullptr);
+    EXPECT_EQ(bar->actionButton()->text(), "Retry");
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    EXPECT_FALSE(screen->copyButton()->isEnabled());
+    EXPECT_FALSE(screen->autoFillButton()->isEnabled());
+    EXPECT_TRUE(screen->nextWeekButton()->isEnabled());
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    spinFor(50);
+    EXPECT_FALSE(w.storedDay(QDate(2024, 5, 13), false).has_value());
+
+    w.store->failReads.clear();
+    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(screen->saveButton()->isEnabled());
+    EXPECT_TRUE(screen->autoFillButton()->isEnabled());
+    EXPECT_EQ(doc().weekStart(), QDate(2024, 5, 13));
+}
+
+TEST_F(RotaScreenTest, PublishAsksFirstAndWritesTheLiveRota) {
+    open();
+    doc().setDraft(true);
+    settle();
+    doc().assign(monday("c1", "am"), "s1");
+    auto answer = answerNextDialog("Cancel");
+    QTest::mouseClick(screen->publishButton(), Qt::LeftButton);
+    EXPECT_EQ(answer->title, "Publish Rota?");
+    EXPECT_FALSE(w.storedDay(RotaWorld::weekStart(), false).has_value());
+    EXPECT_TRUE(doc().isDraft());
+
+    answer = answerNextDialog("Publish");
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    EXPECT_TRUE(answer->asked);
+    settle();
+    EXPECT_EQ(barText(), "Draft Published to LIVE!");
+    EXPECT_FALSE(doc().isDraft());
+    EXPECT_TRUE(screen->liveSegment()->isChecked());
+    EXPECT_TRUE(screen->publishButton()->isHidden());
+    EXPECT_EQ(w.storedDay(RotaWorld::weekStart(), false)->size(), 1u);
+}
+
+TEST_F(RotaScreenTest, SaveShortcutSavesTheShownDays) {
+    open();
+    doc().assign(monday("c1", "am"), "s1");
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    settle();
+    EXPECT_EQ(barText(), "Rota Saved!");
+    EXPECT_EQ(w.storedDay(RotaWorld::weekStart(), false)->size(), 1u);
+    EXPECT_FALSE(doc().isModified());
+}
+
+TEST_F(RotaScreenTest, CopyLastWeekFailureSaysSoInRed) {
+    open();
+    w.store->failReads.insert(Collections::rotaDays);
+    QTest::mouseClick(screen->copyButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(barText(), "Could not read last week's rota: " + kReadFailure);
+    EXPECT_EQ(MessageBar::current(screen.get())->kind(), MessageKind::error);
+    EXPECT_FALSE(doc().isDraft());
+}
+
+TEST_F(RotaScreenTest, PrintShowsProgressAndReportsAFailure) {
+    open();
+    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->isPrinting());
+    EXPECT_TRUE(screen->printButton()->isHidden());
+    // No print host answers in tests: the failure is reported and printing ends.
+    ASSERT_TRUE(spinUntil([&] { return !screen->isPrinting(); }));
+    EXPECT_TRUE(barText().startsWith("Error generating PDF: "));
+    EXPECT_FALSE(screen->printButton()->isHidden());
+}
+
+}  // namespace
