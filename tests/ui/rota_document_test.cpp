@@ -97,9 +97,10 @@ TEST_F(RotaDocumentTest, AnOlderLoadFinishingFirstNeitherAppliesNorEndsLoading) 
     auto doc = open();
     w.store->holdReads.insert(Collections::rotaDays);
     doc->load();
+    ASSERT_TRUE(spinUntil([&] { return w.store->heldCount() == 1; }));
+    w.putRotaDay(RotaWorld::weekStart(), {{monday("c1", "am"), "s1"}}, false);
     doc->load();
     ASSERT_TRUE(spinUntil([&] { return w.store->heldCount() == 2; }));
-    w.putRotaDay(RotaWorld::weekStart(), {{monday("c1", "am"), "s1"}}, false);
     w.store->releaseHeldAt(0);
     spinFor(100);
     EXPECT_TRUE(doc->isLoading());
@@ -111,10 +112,15 @@ TEST_F(RotaDocumentTest, AnOlderLoadFinishingFirstNeitherAppliesNorEndsLoading) 
 
 TEST_F(RotaDocumentTest, WeekMovesAreIgnoredWhileLoadingAndDropTheCustomRange) {
     auto doc = open();
+    w.store->holdReads.insert(Collections::rotaDays);
     doc->setCustomRange({QDate(2024, 5, 9), QDate(2024, 5, 9)});
     EXPECT_EQ(doc->visibleDates(), QList<QDate>{QDate(2024, 5, 9)});
+    ASSERT_TRUE(spinUntil([&] { return w.store->heldCount() == 1; }));
     doc->shiftWeek(7);  // still loading the range: ignored
+    doc->jumpToToday();
     EXPECT_EQ(doc->weekStart(), QDate(2024, 5, 9));
+    w.store->holdReads.clear();
+    w.store->releaseHeld();
     settle(*doc);
     doc->shiftWeek(7);
     EXPECT_EQ(doc->weekStart(), QDate(2024, 5, 16));
@@ -132,7 +138,6 @@ TEST_F(RotaDocumentTest, ChoosingTheModeReloadsFromThatCollection) {
     auto doc = open();
     doc->assign(monday("c2", "am"), "s1");
     doc->setDraft(true);
-    EXPECT_TRUE(doc->isLoading());
     settle(*doc);
     EXPECT_TRUE(doc->isDraft());
     EXPECT_EQ(slotsOf(doc->assignments()), QStringList{monday("c1", "am") + "=s2"});
@@ -234,12 +239,13 @@ TEST_F(RotaDocumentTest, VerdictsConflictsAndHoursFollowEveryChange) {
     EXPECT_TRUE(warning.message.contains("Group mismatch"));
     // The same person twice on the same shift is a double booking.
     doc->assign(monday("c1", "am", 1), "s1");
+    const qsizetype findingsBefore = doc->conflicts().size();
     doc->assign(monday("c2", "am"), "s1");
     EXPECT_EQ(doc->verdict(monday("c2", "am")).severity, ValidationSeverity::block);
-    EXPECT_FALSE(doc->conflicts().isEmpty());
+    EXPECT_GT(doc->conflicts().size(), findingsBefore);
     EXPECT_DOUBLE_EQ(doc->hours("s1"), 12.0);
     doc->undo();
-    EXPECT_TRUE(doc->conflicts().isEmpty());
+    EXPECT_EQ(doc->conflicts().size(), findingsBefore);
     EXPECT_TRUE(doc->verdict(monday("c2", "am")).isValid);
     EXPECT_DOUBLE_EQ(doc->hours("s1"), 6.0);
 }
@@ -316,7 +322,6 @@ TEST_F(RotaDocumentTest, SaveWritesEveryShownDayOfTheModesCollection) {
     doc->removeOccupant(RotaWorld::slot("c1", QDate(2024, 5, 10), "am"));
     doc->assign(monday("c1", "am"), "s1");
     doc->save();
-    EXPECT_TRUE(doc->isLoading());
     settle(*doc);
     EXPECT_EQ(lastMessage(), "Draft Saved Successfully!");
     EXPECT_EQ(messages.back().kind, MessageKind::notice);

@@ -3,6 +3,8 @@
 // drag and drop judged by the engine, failed loads, publish.
 #include "ui/screens/rota/rota_screen.h"
 
+#include "services/platform/platform_channel.h"
+#include "services/print/native_print_service.h"
 #include "ui/layout/screen_factory.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
@@ -16,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPromise>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -136,9 +139,16 @@ TEST_F(RotaScreenTest, TheAppBarNamesEveryControlAndShowsTheWeek) {
 
 TEST_F(RotaScreenTest, DraftModeChangesTheTitleAndShowsPublish) {
     open();
+    w.store->holdReads.insert(Collections::rotaDraftDays);
     QTest::mouseClick(screen->draftSegment(), Qt::LeftButton);
-    EXPECT_FALSE(screen->saveButton()->isEnabled());  // loading
+    ASSERT_TRUE(spinUntil([&] { return w.store->heldCount() == 1; }));
+    // While it loads, only undo, redo, print and help stay usable.
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
     EXPECT_FALSE(screen->draftSegment()->isEnabled());
+    EXPECT_FALSE(screen->nextWeekButton()->isEnabled());
+    EXPECT_FALSE(screen->autoFillButton()->isEnabled());
+    EXPECT_TRUE(screen->printButton()->isEnabled());
+    w.store->releaseHeld();
     settle();
     EXPECT_EQ(screen->subtitleLabel()->text(), "DRAFT: Week of May 06, 2024");
     EXPECT_TRUE(screen->subtitleLabel()->font().bold());
@@ -307,6 +317,8 @@ TEST_F(RotaScreenTest, PublishAsksFirstAndWritesTheLiveRota) {
     EXPECT_TRUE(doc().isDraft());
 
     answer = answerNextDialog("Publish");
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     EXPECT_TRUE(answer->asked);
     settle();
@@ -337,12 +349,34 @@ TEST_F(RotaScreenTest, CopyLastWeekFailureSaysSoInRed) {
     EXPECT_FALSE(doc().isDraft());
 }
 
-TEST_F(RotaScreenTest, PrintShowsProgressAndReportsAFailure) {
+TEST_F(RotaScreenTest, PrintHandsThePdfToTheHostAndShowsProgressMeanwhile) {
     open();
-    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+    doc().assign(monday("c1", "am"), "s1");
+    QByteArray printed;
+    auto answer = std::make_shared<QPromise<QString>>();
+    PlatformChannel::setHostHandler(NativePrintService::channelName,
+                                    [&printed, answer](const QString&, const QByteArray& bytes) {
+                                        printed = bytes;
+                                        answer->start();
+                                        return answer->future();
+                                    });
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    ASSERT_TRUE(spinUntil([&] { return !printed.isEmpty(); }));
+    EXPECT_TRUE(printed.startsWith("%PDF"));
     EXPECT_TRUE(screen->isPrinting());
     EXPECT_TRUE(screen->printButton()->isHidden());
-    // No print host answers in tests: the failure is reported and printing ends.
+    answer->addResult(QStringLiteral("ok"));
+    answer->finish();
+    ASSERT_TRUE(spinUntil([&] { return !screen->isPrinting(); }));
+    EXPECT_FALSE(screen->printButton()->isHidden());
+    EXPECT_TRUE(barText().isEmpty());
+    PlatformChannel::setHostHandler(NativePrintService::channelName, nullptr);
+}
+
+TEST_F(RotaScreenTest, AFailedPrintIsReported) {
+    open();
+    // No print host answers here.
+    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !screen->isPrinting(); }));
     EXPECT_TRUE(barText().startsWith("Error generating PDF: "));
     EXPECT_FALSE(screen->printButton()->isHidden());

@@ -284,7 +284,8 @@ QWidget* RotaScreen::buildBody() {
 void RotaScreen::addShortcuts() {
     const auto shortcut = [this](const QKeySequence& keys, void (RotaScreen::*action)()) {
         auto* s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
+        // The window holds this screen and the app's sidebar: the keys work from either.
+        s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, action);
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &RotaScreen::undo);
