@@ -8,12 +8,13 @@
 #include "services/data/data_service.h"
 #include "services/engine/rota_slots.h"
 #include "services/store/sqlite_store.h"
+#include "support/test_support.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
 #include "ui/screens/rota/rota_screen.h"
-#include "support/test_support.h"
 
+#include <benchmark/benchmark.h>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -21,7 +22,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -80,10 +80,10 @@ struct LargeRota {
         store->putAll("employees", staff).waitForFinished();
         store->putAll("service_users", clients).waitForFinished();
         store->putAll("shift_patterns", patterns).waitForFinished();
-        const QStringList slots = AutoScheduler::buildAllSlotIds(
+        const QStringList slotIds = AutoScheduler::buildAllSlotIds(
             clientList, patternList, RotaRulesEngine::getVisibleDates(std::nullopt, weekStart));
         QHash<QString, Json> days;
-        for (const QString& slot : slots) {
+        for (const QString& slot : slotIds) {
             if (rng.bounded(4) != 0) continue;
             filledSlots.append(slot);
             Json& day = days[rota::splitSlot(slot).day];
@@ -92,7 +92,8 @@ struct LargeRota {
         }
         DocBatch rotaDays;
         for (auto it = days.cbegin(); it != days.cend(); ++it)
-            rotaDays.push_back({it.key(), Json{{"assignments", it.value()}, {"lastUpdated", "2024-05-01T10:00:00.000"},
+            rotaDays.push_back({it.key(), Json{{"assignments", it.value()},
+                                               {"lastUpdated", "2024-05-01T10:00:00.000"},
                                                {"lastUpdatedBy", "bench"}}});
         store->putAll("rota_days", rotaDays).waitForFinished();
     }
@@ -115,8 +116,8 @@ struct OpenScreen {
 // Runs auto-fill and waits for its result.
 ScheduleResult autoFill(RotaDocument& doc) {
     std::optional<ScheduleResult> result;
-    const auto connection = QObject::connect(&doc, &RotaDocument::autoFillReady,
-                                             [&](const ScheduleResult& r) { result = r; });
+    const auto connection =
+        QObject::connect(&doc, &RotaDocument::autoFillReady, [&](const ScheduleResult& r) { result = r; });
     doc.runAutoFill();
     spinUntil([&] { return result.has_value(); }, 60000);
     QObject::disconnect(connection);
@@ -146,19 +147,23 @@ void BM_RotaOpenToPaintedGrid(benchmark::State& state) {
         const QImage painted = screen.grab().toImage();
         benchmark::DoNotOptimize(painted.width());
         state.PauseTiming();
-        state.counters["slots"] = double(screen.gridModel()->rowCount() * screen.gridModel()->columnCount());
+        state.counters["slotIds"] = double(screen.gridModel()->rowCount() * screen.gridModel()->columnCount());
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RotaOpenToPaintedGrid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RotaOpenToPaintedGrid)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A drop: the command, every occupied slot judged again, conflicts, hours, the model told.
 void BM_RotaDropWithJudgement(benchmark::State& state) {
     RotaDocument& doc = *openScreen().screen.document();
-    const QStringList& slots = largeRota().filledSlots;
+    const QStringList& slotIds = largeRota().filledSlots;
     int n = 0;
     for (auto _ : state) {
-        doc.assign(slots[n % slots.size()], staffId((n * 7) % 200));
+        doc.assign(slotIds[n % slotIds.size()], staffId((n * 7) % 200));
         ++n;
     }
     state.counters["occupied"] = double(doc.assignments().size());
@@ -168,10 +173,10 @@ BENCHMARK(BM_RotaDropWithJudgement)->Unit(benchmark::kMillisecond);
 
 void BM_RotaHoverVerdict(benchmark::State& state) {
     RotaDocument& doc = *openScreen().screen.document();
-    const QStringList& slots = largeRota().filledSlots;
+    const QStringList& slotIds = largeRota().filledSlots;
     int n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(doc.verdictForPlacing(staffId((n * 13) % 200), slots[n % slots.size()]));
+        benchmark::DoNotOptimize(doc.verdictForPlacing(staffId((n * 13) % 200), slotIds[n % slotIds.size()]));
         ++n;
     }
 }
@@ -179,9 +184,9 @@ BENCHMARK(BM_RotaHoverVerdict)->Unit(benchmark::kMicrosecond);
 
 void BM_RotaCandidateRows(benchmark::State& state) {
     RotaDocument& doc = *openScreen().screen.document();
-    const QStringList& slots = largeRota().filledSlots;
+    const QStringList& slotIds = largeRota().filledSlots;
     int n = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(doc.candidatesForSlot(slots[n++ % slots.size()]).size());
+    for (auto _ : state) benchmark::DoNotOptimize(doc.candidatesForSlot(slotIds[n++ % slotIds.size()]).size());
 }
 BENCHMARK(BM_RotaCandidateRows)->Unit(benchmark::kMillisecond);
 
@@ -213,7 +218,11 @@ void BM_RotaAutoFillToPreview(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RotaAutoFillToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RotaAutoFillToPreview)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Resident memory of the open screen after 50 steps of auto-fill size.
 void BM_RotaMemoryWithFiftyUndoSteps(benchmark::State& state) {
@@ -222,8 +231,10 @@ void BM_RotaMemoryWithFiftyUndoSteps(benchmark::State& state) {
     const double before = residentMegabytes();
     for (auto _ : state) {
         for (int i = 0; i < RotaDocument::undoLimit; ++i) {
-            if (i % 2 == 0) doc.applyAutoFill(result.assignments, result.reasons);
-            else doc.assign(largeRota().filledSlots[i], staffId(i));
+            if (i % 2 == 0)
+                doc.applyAutoFill(AssignmentMap::fromFilled(result.assignments), result.reasons);
+            else
+                doc.assign(largeRota().filledSlots[i], staffId(i));
         }
     }
     state.counters["undo_steps"] = doc.undoStack()->count();

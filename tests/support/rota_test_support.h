@@ -41,7 +41,9 @@ public:
     }
     size_t heldCount() const { return m_held.size(); }
 
-    QFuture<DocList> getAll(const QString& collection) override { return read(collection, m_inner->getAll(collection)); }
+    QFuture<DocList> getAll(const QString& collection) override {
+        return read(collection, m_inner->getAll(collection));
+    }
     QFuture<std::optional<StoredDoc>> getById(const QString& collection, const QString& id) override {
         if (failReads.contains(collection))
             return QtFuture::makeExceptionalFuture<std::optional<StoredDoc>>(AppError(kReadFailure));
@@ -62,7 +64,9 @@ public:
     QFuture<void> deleteAll(const QString& collection) override {
         return write(collection, [&] { return m_inner->deleteAll(collection); });
     }
-    QFuture<void> replaceAll(CollectionBatch collections) override { return m_inner->replaceAll(std::move(collections)); }
+    QFuture<void> replaceAll(CollectionBatch collections) override {
+        return m_inner->replaceAll(std::move(collections));
+    }
     QFuture<QStringList> collections() override { return m_inner->collections(); }
     std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
                                         std::function<void(const DocListEvent&)> onEvent) override {
@@ -140,14 +144,14 @@ struct RotaWorld {
     void putRotaDay(const QDate& day, const std::vector<std::pair<QString, QString>>& assignments, bool isDraft) {
         Json map = Json::object();
         for (const auto& [slotId, staffId] : assignments) map[toStd(slotId)] = toStd(staffId);
-        await(temp.store->put(isDraft ? Collections::rotaDraftDays : Collections::rotaDays, rota::dayText(day),
-                              Json{{"assignments", map}, {"lastUpdated", "2024-05-01T10:00:00.000"},
-                                   {"lastUpdatedBy", "test"}}));
+        await(temp.store->put(
+            isDraft ? Collections::rotaDraftDays : Collections::rotaDays, rota::dayText(day),
+            Json{{"assignments", map}, {"lastUpdated", "2024-05-01T10:00:00.000"}, {"lastUpdatedBy", "test"}}));
     }
     // The stored assignments of a day: slot -> staff id; none when the day has no document.
     std::optional<std::vector<std::pair<QString, QString>>> storedDay(const QDate& day, bool isDraft) {
-        const auto doc = await(temp.store->getById(isDraft ? Collections::rotaDraftDays : Collections::rotaDays,
-                                                   rota::dayText(day)));
+        const auto doc = await(
+            temp.store->getById(isDraft ? Collections::rotaDraftDays : Collections::rotaDays, rota::dayText(day)));
         if (!doc) return std::nullopt;
         std::vector<std::pair<QString, QString>> out;
         for (const auto& [slotId, staffId] : doc->data["assignments"].items())

@@ -4,9 +4,9 @@
 
 #include "support/rota_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QUndoStack>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,7 +38,9 @@ protected:
         settle(*doc);
         return doc;
     }
-    static void settle(RotaDocument& doc) { ASSERT_TRUE(spinUntil([&] { return !doc.isLoading(); })); }
+    static void settle(RotaDocument& doc) {
+        ASSERT_TRUE(spinUntil([&] { return !doc.isLoading(); }));
+    }
     static QString monday(const QString& client, const QString& pattern, int place = 0) {
         return RotaWorld::slot(client, RotaWorld::weekStart(), pattern, place);
     }
@@ -400,14 +402,12 @@ TEST_F(RotaDocumentTest, CopyLastWeekTakesLiveBeforeDraftShiftsTheDatesAndSkipsO
     auto doc = open();
     doc->copyLastWeek();
     settle(*doc);
-    EXPECT_EQ(lastMessage(),
-              "Copied 2 assignments from last week into the DRAFT — review and publish when ready");
+    EXPECT_EQ(lastMessage(), "Copied 2 assignments from last week into the DRAFT — review and publish when ready");
     EXPECT_EQ(messages.back().kind, MessageKind::notice);
     EXPECT_TRUE(doc->isDraft());
     // Copied entries replace occupants in place; others keep theirs.
-    EXPECT_EQ(slotsOf(doc->assignments()),
-              QStringList({monday("c1", "am") + "=s1", monday("c2", "pm") + "=s2",
-                           RotaWorld::slot("c1", QDate(2024, 5, 7), "pm", 1) + "=s2"}));
+    EXPECT_EQ(slotsOf(doc->assignments()), QStringList({monday("c1", "am") + "=s1", monday("c2", "pm") + "=s2",
+                                                        RotaWorld::slot("c1", QDate(2024, 5, 7), "pm", 1) + "=s2"}));
     // Nothing stored; one undo takes the whole copy back.
     EXPECT_FALSE(w.storedDay(RotaWorld::weekStart(), true).has_value());
     doc->undo();
@@ -464,7 +464,7 @@ TEST_F(RotaDocumentTest, AutoFillSwitchesToDraftAndItsProposalsAreOneUndoStep) {
     ASSERT_FALSE(result.assignments.empty());
     const int filled = int(doc->assignments().size());
     const int steps = doc->undoStack()->count();
-    doc->applyAutoFill(result.assignments, result.reasons);
+    doc->applyAutoFill(AssignmentMap::fromFilled(result.assignments), result.reasons);
     EXPECT_EQ(doc->assignments().size(), filled + qsizetype(result.assignments.size()));
     EXPECT_EQ(doc->undoStack()->count(), steps + 1);
     const QString someSlot = result.assignments.front().first;
@@ -490,7 +490,8 @@ TEST_F(RotaDocumentTest, AFailedAutoFillReadIsReportedAndLeavesTheRotaInDraft) {
 
 TEST_F(RotaDocumentTest, AssigningClearsTheSlotsReasonAndHighlightButUndoDoesNot) {
     auto doc = open();
-    doc->applyAutoFill({{monday("c1", "am"), RotaWorld::staff("s1", "Ann")}}, {{monday("c1", "am"), "TL +10"}});
+    doc->applyAutoFill(AssignmentMap::fromFilled({{monday("c1", "am"), RotaWorld::staff("s1", "Ann")}}),
+                       {{monday("c1", "am"), "TL +10"}});
     doc->setHighlightedSlot(monday("c1", "am"));
     doc->assign(monday("c1", "am"), "s2");
     EXPECT_TRUE(doc->autoFillReason(monday("c1", "am")).isEmpty());

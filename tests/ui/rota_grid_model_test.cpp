@@ -2,13 +2,13 @@
 // edits that go through the document's undo history.
 #include "ui/screens/rota/rota_grid_model.h"
 
-#include "ui/screens/rota/rota_document.h"
 #include "support/rota_test_support.h"
+#include "ui/screens/rota/rota_document.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QMimeData>
 #include <QUndoStack>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -96,13 +96,14 @@ TEST_F(RotaGridModelTest, TheFirstImportantDateOfADayStarsTheFirstPlaceOfEachPat
 }
 
 TEST_F(RotaGridModelTest, AccessibleTextsNameTheSlotItsOccupantAndTheVerdict) {
-    model->setSlotLabeler([](const QString& id) { return "L(" + id + ")"; });
     const QModelIndex index = model->index(1, 0);
-    EXPECT_EQ(model->data(index, Qt::AccessibleTextRole).toString(), "L(" + slot("c2", 0, "am") + "): empty");
+    EXPECT_EQ(model->data(index, Qt::AccessibleTextRole).toString(), "Dov · Mon 06 May · AM: empty");
+    EXPECT_EQ(model->data(model->index(0, 3), Qt::AccessibleTextRole).toString(),
+              "Cara · Mon 06 May · PM place 3: empty");
     EXPECT_EQ(model->data(index, Qt::AccessibleDescriptionRole).toString(), "OK");
     EXPECT_FALSE(model->data(index, Qt::ToolTipRole).isValid());
     ASSERT_TRUE(model->setData(index, "north", RotaGridModel::StaffIdRole));
-    EXPECT_EQ(model->data(index, Qt::AccessibleTextRole).toString(), "L(" + slot("c2", 0, "am") + "): Nora");
+    EXPECT_EQ(model->data(index, Qt::AccessibleTextRole).toString(), "Dov · Mon 06 May · AM: Nora");
     EXPECT_EQ(model->data(index, Qt::AccessibleDescriptionRole).toString(), "P3 Warning: Group mismatch");
     EXPECT_EQ(model->data(index, Qt::ToolTipRole).toString(), "P3 Warning: Group mismatch");
     EXPECT_EQ(model->data(index, Qt::DisplayRole).toString(), "Nora");
@@ -124,7 +125,7 @@ TEST_F(RotaGridModelTest, SlotColoursFollowTheVerdictAndTheHighlight) {
 
 TEST_F(RotaGridModelTest, AutoFillReasonsShowOnlyOnOccupiedSlots) {
     const QString id = slot("c2", 1, "am");
-    doc->applyAutoFill({{id, RotaWorld::staff("s1", "Ann")}}, {{id, "Team Leader +10"}});
+    doc->applyAutoFill(AssignmentMap::fromFilled({{id, RotaWorld::staff("s1", "Ann")}}), {{id, "Team Leader +10"}});
     const QModelIndex index = model->indexOfSlot(id);
     EXPECT_EQ(model->data(index, Qt::ToolTipRole).toString(), "Auto-fill: Team Leader +10");
     doc->undo();

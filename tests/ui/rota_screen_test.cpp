@@ -5,6 +5,7 @@
 
 #include "services/platform/platform_channel.h"
 #include "services/print/native_print_service.h"
+#include "support/rota_test_support.h"
 #include "ui/layout/screen_factory.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
@@ -12,8 +13,8 @@
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/message_bar.h"
-#include "support/rota_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -72,7 +72,9 @@ protected:
         screen->show();
         settle();
     }
-    void settle() { ASSERT_TRUE(spinUntil([&] { return !screen->document()->isLoading(); })); }
+    void settle() {
+        ASSERT_TRUE(spinUntil([&] { return !screen->document()->isLoading(); }));
+    }
     RotaDocument& doc() { return *screen->document(); }
     QString monday(const QString& client, const QString& pattern) {
         return RotaWorld::slot(client, RotaWorld::weekStart(), pattern);

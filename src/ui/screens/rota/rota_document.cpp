@@ -6,7 +6,6 @@
 #include "services/engine/rota_slots.h"
 #include "ui/screens/rota/rota_undo_commands.h"
 
-#include <QSet>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -106,9 +105,8 @@ ValidationResult RotaDocument::verdictForPlacing(const QString& staffId, const Q
 }
 
 QList<CandidateRow> RotaDocument::candidatesForSlot(const QString& slotId) const {
-    QList<CandidateRow> rows = RotaRulesEngine::candidatesForSlot(slotId, clientOfSlot(slotId), m_employees,
-                                                                  m_assignments, m_patterns, m_weekStart,
-                                                                  validationInputs());
+    QList<CandidateRow> rows = RotaRulesEngine::candidatesForSlot(
+        slotId, clientOfSlot(slotId), m_employees, m_assignments, m_patterns, m_weekStart, validationInputs());
     std::stable_sort(rows.begin(), rows.end(), [](const CandidateRow& a, const CandidateRow& b) {
         const bool aBlocked = a.verdict.severity == ValidationSeverity::block;
         const bool bBlocked = b.verdict.severity == ValidationSeverity::block;
@@ -120,9 +118,7 @@ QList<CandidateRow> RotaDocument::candidatesForSlot(const QString& slotId) const
 
 // ---- Loading --------------------------------------------------------------
 
-void RotaDocument::setVisibleDays() {
-    m_visibleDates = RotaRulesEngine::getVisibleDates(m_customRange, m_weekStart);
-}
+void RotaDocument::setVisibleDays() { m_visibleDates = RotaRulesEngine::getVisibleDates(m_customRange, m_weekStart); }
 
 void RotaDocument::setLoading(bool loading) {
     if (m_loading == loading) return;
@@ -309,15 +305,14 @@ void RotaDocument::removeOccupant(const QString& slotId) {
     m_undo->push(new SetSlotCommand(this, slotId, std::nullopt));
 }
 
-void RotaDocument::applyAutoFill(const std::vector<std::pair<QString, EmployeeModel>>& accepted,
+void RotaDocument::applyAutoFill(const AssignmentMap& accepted,
                                  const std::vector<std::pair<QString, QString>>& reasons) {
-    if (accepted.empty()) return;
-    QSet<QString> acceptedSlots;
-    for (const auto& [slotId, staff] : accepted) acceptedSlots.insert(slotId);
+    if (accepted.isEmpty()) return;
     for (const auto& [slotId, reason] : reasons)
-        if (acceptedSlots.contains(slotId)) m_autoFillReasons.insert(slotId, reason);
+        if (accepted.contains(slotId)) m_autoFillReasons.insert(slotId, reason);
     auto* step = new GroupCommand(QStringLiteral("Auto-Fill (%1 assignments)").arg(accepted.size()));
-    for (const auto& [slotId, staff] : accepted) new SetSlotCommand(this, slotId, staff.id, step);
+    for (const auto& [slotId, staff] : accepted)
+        if (staff) new SetSlotCommand(this, slotId, staff->id, step);
     m_undo->push(step);
 }
 
@@ -375,11 +370,10 @@ void RotaDocument::copyLastWeek() {
         .then(this, [this, from, to](const Result<AssignmentMap>& live) {
             if (!live.ok()) return finishCopy(live.error(), {});
             if (!live.value().isEmpty()) return finishCopy({}, live.value());
-            m_data.tryLoadRotaRange(from, to, m_employees, true)
-                .then(this, [this](const Result<AssignmentMap>& draft) {
-                    if (!draft.ok()) return finishCopy(draft.error(), {});
-                    finishCopy({}, draft.value());
-                });
+            m_data.tryLoadRotaRange(from, to, m_employees, true).then(this, [this](const Result<AssignmentMap>& draft) {
+                if (!draft.ok()) return finishCopy(draft.error(), {});
+                finishCopy({}, draft.value());
+            });
         });
 }
 
@@ -448,8 +442,8 @@ void RotaDocument::runAutoFill() {
                   // The scheduler is a pure function of copies: it runs off the UI thread.
                   const QStringList slotIds = AutoScheduler::buildAllSlotIds(m_clients, m_patterns, m_visibleDates);
                   return QtConcurrent::run([slotIds, clients = m_clients, compliance = m_complianceRecords,
-                                            rota = m_assignments, inputs, patterns = m_patterns,
-                                            staff = m_employees, leaders, weekStart = m_weekStart] {
+                                            rota = m_assignments, inputs, patterns = m_patterns, staff = m_employees,
+                                            leaders, weekStart = m_weekStart] {
                       return AutoScheduler::generateSchedule(slotIds, clients, compliance, rota, inputs->configs,
                                                              patterns, staff, leaders, inputs->trainings, weekStart);
                   });

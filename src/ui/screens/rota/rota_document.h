@@ -124,8 +124,7 @@ public:
     void assign(const QString& slotId, const QString& staffId);
     void removeOccupant(const QString& slotId);
     // The accepted proposals of an auto-fill as one step; their reasons are kept.
-    void applyAutoFill(const std::vector<std::pair<QString, EmployeeModel>>& accepted,
-                       const std::vector<std::pair<QString, QString>>& reasons);
+    void applyAutoFill(const AssignmentMap& accepted, const std::vector<std::pair<QString, QString>>& reasons);
     void undo();
     void redo();
 

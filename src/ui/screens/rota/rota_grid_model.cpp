@@ -2,6 +2,7 @@
 
 #include "services/engine/rota_slots.h"
 #include "ui/screens/rota/rota_document.h"
+#include "ui/screens/rota/rota_slot_label.h"
 #include "ui/theme/app_theme.h"
 
 #include <QMimeData>
@@ -13,8 +14,10 @@ const QString idSeparator = QStringLiteral("_");
 
 int placesFor(const ServiceUserModel& client, const ShiftPattern& pattern) {
     qint64 n = 1;
-    if (pattern.id == QLatin1String("am")) n = client.staff_required_am;
-    else if (pattern.id == QLatin1String("pm")) n = client.staff_required_pm;
+    if (pattern.id == QLatin1String("am"))
+        n = client.staff_required_am;
+    else if (pattern.id == QLatin1String("pm"))
+        n = client.staff_required_pm;
     return int(std::clamp<qint64>(n, 0, 1000));
 }
 
@@ -39,9 +42,9 @@ RotaGridModel::RotaGridModel(RotaDocument* document, QObject* parent)
     connect(document, &RotaDocument::highlightChanged, this, &RotaGridModel::refreshAll);
 }
 
-void RotaGridModel::setSlotLabeler(std::function<QString(const QString&)> labeler) { m_labeler = std::move(labeler); }
-
-QString RotaGridModel::slotLabel(const QString& slotId) const { return m_labeler ? m_labeler(slotId) : slotId; }
+QString RotaGridModel::slotLabel(const QString& slotId) const {
+    return rotaSlotLabel(slotId, m_document->clients(), m_document->patterns());
+}
 
 void RotaGridModel::rebuild() {
     m_columns.clear();
@@ -149,16 +152,13 @@ QColor RotaGridModel::fillColorOf(const SlotView& slot) {
     return QColor::fromRgba(AppTheme::current().surfaceContainerHighest);
 }
 
-QString RotaGridModel::accessibleName(const QModelIndex& index) const {
-    const SlotView v = slotAt(index);
-    if (!v.isSlot) return {};
-    return slotLabel(v.slotId) + QStringLiteral(": ") + (v.occupant ? v.occupant->name : QStringLiteral("empty"));
+QString RotaGridModel::accessibleName(const SlotView& slot) const {
+    return slotLabel(slot.slotId) + QStringLiteral(": ") +
+           (slot.occupant ? slot.occupant->name : QStringLiteral("empty"));
 }
 
-QString RotaGridModel::accessibleDescription(const QModelIndex& index) const {
-    const SlotView v = slotAt(index);
-    if (!v.isSlot) return {};
-    return v.verdict.isValid ? QStringLiteral("OK") : v.verdict.message;
+QString RotaGridModel::accessibleDescription(const SlotView& slot) {
+    return slot.verdict.isValid ? QStringLiteral("OK") : slot.verdict.message;
 }
 
 QVariant RotaGridModel::data(const QModelIndex& index, int role) const {
@@ -168,9 +168,8 @@ QVariant RotaGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case OccupantNameRole: return v.occupant ? v.occupant->name : QString();
-    case Qt::AccessibleTextRole:
-        return slotLabel(v.slotId) + QStringLiteral(": ") + (v.occupant ? v.occupant->name : QStringLiteral("empty"));
-    case Qt::AccessibleDescriptionRole: return v.verdict.isValid ? QStringLiteral("OK") : v.verdict.message;
+    case Qt::AccessibleTextRole: return accessibleName(v);
+    case Qt::AccessibleDescriptionRole: return accessibleDescription(v);
     case Qt::ToolTipRole: {
         QStringList lines;
         if (v.occupant && !v.verdict.isValid) lines << v.verdict.message;

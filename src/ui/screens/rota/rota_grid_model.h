@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
-#include <functional>
 
 class RotaDocument;
 
@@ -71,8 +70,7 @@ public:
 
     explicit RotaGridModel(RotaDocument* document, QObject* parent = nullptr);
 
-    // The readable label of a slot (for accessible names); the identifier by default.
-    void setSlotLabeler(std::function<QString(const QString&)> labeler);
+    // "{client} · {day} · {pattern}[ place n]", for accessible names.
     QString slotLabel(const QString& slotId) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -99,8 +97,8 @@ public:
     QModelIndex indexOfSlot(const QString& slotId) const;
     SlotView slotAt(const QModelIndex& index) const;
     // "{label}: {occupant name or 'empty'}" and the verdict's message or "OK".
-    QString accessibleName(const QModelIndex& index) const;
-    QString accessibleDescription(const QModelIndex& index) const;
+    QString accessibleName(const SlotView& slot) const;
+    static QString accessibleDescription(const SlotView& slot);
 
     // Fixed colours of the slot look.
     static QColor highlightBorder() { return QColor(0xFF, 0xA0, 0x00); }
@@ -118,7 +116,6 @@ private:
     void refreshAll();
 
     QPointer<RotaDocument> m_document;
-    std::function<QString(const QString&)> m_labeler;
     QVector<Column> m_columns;
     QVector<QVector<int>> m_placesNeeded;  // row -> pattern -> places
     QHash<QString, int> m_firstColumn;     // "{day}_{pattern}" -> first column

@@ -125,7 +125,8 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
         const RotaGridModel* model = m_view->gridModel();
-        if (!model || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+        if (!model || event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
         const RotaGridModel::SlotView slot = model->slotAt(index);
         const QRect box = RotaGridView::slotRect(option.rect);
         QString text;
@@ -175,7 +176,8 @@ protected:
         painter->setClipRect(rect);
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(group).adjusted(5, 5, -5, -5);
-        const QColor fill = model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternColorRole).value<QColor>();
+        const QColor fill =
+            model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternColorRole).value<QColor>();
         const bool today = model()->headerData(section, Qt::Horizontal, RotaGridModel::IsTodayRole).toBool();
         painter->setBrush(fill);
         painter->setPen(today ? QPen(QColor(0x00, 0x96, 0x88), 2) : QPen(Qt::NoPen));
@@ -318,8 +320,8 @@ void RotaGridView::setGridModel(RotaGridModel* model) {
 }
 
 QRect RotaGridView::slotRect(const QRect& cell) {
-    return QRect(cell.left() + (cell.width() - slotWidth) / 2, cell.top() + (cell.height() - slotHeight) / 2,
-                 slotWidth, slotHeight);
+    return QRect(cell.left() + (cell.width() - slotWidth) / 2, cell.top() + (cell.height() - slotHeight) / 2, slotWidth,
+                 slotHeight);
 }
 
 void RotaGridView::changeEvent(QEvent* event) {

@@ -268,9 +268,8 @@ QWidget* RotaScreen::buildBody() {
     m_bodyStack->addWidget(m_body);
 
     connect(m_grid, &RotaGridView::slotActivated, this, &RotaScreen::showCandidatePicker);
-    connect(m_grid, &RotaGridView::removeRequested, this, [this](const QString& slotId) {
-        m_document->removeOccupant(slotId);
-    });
+    connect(m_grid, &RotaGridView::removeRequested, this,
+            [this](const QString& slotId) { m_document->removeOccupant(slotId); });
     connect(m_grid, &RotaGridView::dropRefused, this, [this](const QString& message) {
         if (MessageBar* bar = MessageBar::current(this)) bar->dismiss();
         MessageBar::show(this, message, MessageKind::error, 1000);
@@ -329,8 +328,8 @@ HelpTopic RotaScreen::helpTopic() {
 // ---- State -------------------------------------------------------------------
 
 void RotaScreen::updateTitle() {
-    const QString week = QStringLiteral("Week of %1")
-                             .arg(QLocale(QLocale::English).toString(m_document->weekStart(), "MMM dd, yyyy"));
+    const QString week =
+        QStringLiteral("Week of %1").arg(QLocale(QLocale::English).toString(m_document->weekStart(), "MMM dd, yyyy"));
     const bool draft = m_document->isDraft();
     m_subtitle->setText(draft ? QStringLiteral("DRAFT: ") + week : week);
     QFont font = m_subtitle->font();
@@ -383,8 +382,10 @@ void RotaScreen::showLoading(bool loading) {
     const bool gridHadFocus = m_grid->hasFocus();
     m_bodyStack->setCurrentIndex(loading ? 0 : 1);
     if (!loading) {
-        if (gridHadFocus) m_grid->setFocus(Qt::OtherFocusReason);
-        else if (isVisible() && (!focusWidget() || !focusWidget()->isVisible())) m_body->setFocus(Qt::OtherFocusReason);
+        if (gridHadFocus)
+            m_grid->setFocus(Qt::OtherFocusReason);
+        else if (isVisible() && (!focusWidget() || !focusWidget()->isVisible()))
+            m_body->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -420,8 +421,8 @@ void RotaScreen::jumpToThisWeek() {
 
 void RotaScreen::pickCustomRange() {
     if (m_document->isLoading()) return;
-    const DateRange initial = m_document->customRange().value_or(
-        DateRange{m_document->weekStart(), m_document->weekStart().addDays(6)});
+    const DateRange initial =
+        m_document->customRange().value_or(DateRange{m_document->weekStart(), m_document->weekStart().addDays(6)});
     const std::optional<DateRange> range = DateRangePickerDialog::pick(
         this, initial, QDate(2023, 1, 1), QDate(2030, 1, 1), QStringLiteral("Custom Range"));
     if (!range || !range->end.isValid() || !confirmDiscard()) return;
@@ -454,8 +455,8 @@ void RotaScreen::print() {
     if (m_printing) return;
     m_printing = true;
     updateControls();
-    RotaPdfService::generateRotaPdfBytes(m_document->assignments(), m_document->clients(),
-                                         m_document->visibleDates(), m_document->patterns())
+    RotaPdfService::generateRotaPdfBytes(m_document->assignments(), m_document->clients(), m_document->visibleDates(),
+                                         m_document->patterns())
         .then(this, [](const QByteArray& bytes) { return NativePrintService::printRota(bytes); })
         .unwrap()
         .then(this, [this](QFuture<void> done) {
