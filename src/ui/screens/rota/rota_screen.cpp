@@ -332,15 +332,13 @@ void RotaScreen::updateTitle() {
         QStringLiteral("Week of %1").arg(QLocale(QLocale::English).toString(m_document->weekStart(), "MMM dd, yyyy"));
     const bool draft = m_document->isDraft();
     m_subtitle->setText(draft ? QStringLiteral("DRAFT: ") + week : week);
-    QFont font = m_subtitle->font();
-    font.setBold(draft);
-    m_subtitle->setFont(font);
+    // The theme's text styles would win over a font set here: the look goes in the sheet.
     if (draft) {
         m_subtitle->setProperty("textStyle", QVariant());
-        m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(orange.name()));
+        m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(orange.name()));
     } else {
-        m_subtitle->setStyleSheet(QString());
         m_subtitle->setProperty("textStyle", QStringLiteral("muted"));
+        m_subtitle->setStyleSheet(QStringLiteral("font-weight: normal;"));
     }
     m_subtitle->style()->unpolish(m_subtitle);
     m_subtitle->style()->polish(m_subtitle);
