@@ -2,6 +2,7 @@
 
 #include "services/data/data_service.h"
 #include "services/platform/theme_service.h"
+#include "services/platform/update_service.h"
 #include "ui/layout/main_layout.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/app_theme.h"
@@ -13,7 +14,9 @@ CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMain
     setWindowTitle(title);
     setWindowIcon(AppIcon::windowIcon());
     resize(1280, 800);
-    m_gate = new SplashGate(std::move(boot), [] { return new MainLayout(DataService::instance(), ThemeService::instance()); });
+    m_gate = new SplashGate(std::move(boot), [] {
+        return new MainLayout(DataService::instance(), ThemeService::instance(), UpdateService::instance());
+    });
     setCentralWidget(m_gate);
     connect(&ThemeService::instance(), &ThemeService::modeChanged, this, &CobaluneApp::applyTheme);
     applyTheme();

@@ -2,9 +2,11 @@
 
 #include "models/app_error.h"
 #include "services/platform/update_feed.h"
+#include "ui/widgets/message_bar.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDesktopServices>
+#include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
@@ -12,7 +14,16 @@
 
 namespace {
 constexpr int feedTimeoutMs = 30000;
+constexpr int newVersionShownMs = 12000;
+
+// The window to tell: the active one, else the program's main window.
+QWidget* windowToTell() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) return widget;
+    return nullptr;
 }
+}  // namespace
 
 FeedUpdateFramework::FeedUpdateFramework(QVersionNumber runningVersion, Notifier notifier, QObject* parent)
     : QObject(parent),
@@ -54,7 +65,7 @@ QFuture<void> FeedUpdateFramework::checkNow(CheckMode mode) {
         reply->deleteLater();
         try {
             if (reply->error() != QNetworkReply::NoError)
-                throw AppError(QStringLiteral("The update feed could not be reached: %1").arg(reply->errorString()));
+                throw AppError(reply->errorString());
             readFeed(reply->readAll(), mode);
         } catch (...) {
             promise->setException(std::current_exception());
@@ -67,16 +78,22 @@ QFuture<void> FeedUpdateFramework::checkNow(CheckMode mode) {
 void FeedUpdateFramework::readFeed(const QByteArray& feed, CheckMode mode) {
     const std::optional<QVersionNumber> newest = UpdateFeed::newestVersion(feed);
     if (mode != CheckMode::interactive) return;
-    if (newest && *newest > m_runningVersion) {
-        m_notifier(QStringLiteral("Update available"),
-                   QStringLiteral("Cobalune %1 is available. You are using version %2.")
-                       .arg(newest->toString(), m_runningVersion.toString()));
-    } else {
-        m_notifier(QStringLiteral("No update"), QStringLiteral("You are using the newest version of Cobalune (%1).")
-                                                    .arg(m_runningVersion.toString()));
-    }
+    if (newest && *newest > m_runningVersion)
+        m_notifier(QStringLiteral("Version %1 is available.").arg(newest->toString()), downloadPage());
+    else
+        m_notifier(QStringLiteral("You're up to date (%1).").arg(m_runningVersion.toString()), QUrl());
 }
 
-void FeedUpdateFramework::showMessageBox(const QString& title, const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), title, text);
+QUrl FeedUpdateFramework::downloadPage() const { return m_feedUrl.resolved(QUrl(QStringLiteral("."))); }
+
+void FeedUpdateFramework::showInWindow(const QString& text, const QUrl& downloadPage) {
+    QWidget* window = windowToTell();
+    if (!window) return;
+    if (downloadPage.isEmpty()) {
+        MessageBar::show(window, text, MessageKind::success);
+        return;
+    }
+    const auto openPage = [downloadPage] { QDesktopServices::openUrl(downloadPage); };
+    MessageBar::show(window, text, MessageKind::notice, newVersionShownMs,
+                     MessageAction{QStringLiteral("Download Page"), openPage});
 }

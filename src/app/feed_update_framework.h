@@ -16,10 +16,11 @@ class QNetworkAccessManager;
 class FeedUpdateFramework : public QObject, public UpdateFramework {
     Q_OBJECT
 public:
-    // Shows a finding to the user (title, text).
-    using Notifier = std::function<void(const QString&, const QString&)>;
+    // Shows a finding to the user: its text and, when a newer version is
+    // listed, the download page (empty otherwise).
+    using Notifier = std::function<void(const QString& text, const QUrl& downloadPage)>;
 
-    explicit FeedUpdateFramework(QVersionNumber runningVersion, Notifier notifier = showMessageBox,
+    explicit FeedUpdateFramework(QVersionNumber runningVersion, Notifier notifier = showInWindow,
                                  QObject* parent = nullptr);
 
     void setFeedUrl(const QUrl& url) override;
@@ -30,7 +31,12 @@ public:
     // interactive mode only, tells the user what it found.
     void readFeed(const QByteArray& feed, CheckMode mode);
 
-    static void showMessageBox(const QString& title, const QString& text);
+    // The download page: the folder the feed lies in.
+    QUrl downloadPage() const;
+
+    // A message bar in the program's window, with a button that opens the
+    // download page when there is one.
+    static void showInWindow(const QString& text, const QUrl& downloadPage);
 
 private:
     QNetworkAccessManager* m_network;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -82,6 +85,34 @@ TEST(RotaPdfRawData, GridHasOneColumnPerDayAndPatternAndGroupsClientsByLocation)
     EXPECT_EQ(cat[0], "Cat");
     EXPECT_EQ(cat[21], "Tom");
     EXPECT_EQ(raw.groups[1].rows, QList<QStringList>({QStringList{"Bob"} + QStringList(21, QString())}));
+}
+
+TEST(RotaPdfRawData, GridOverMoreThanAWeekPrintsInBlocksOfAtMostSevenDays) {
+    const QList<ServiceUserModel> clients = {client("c1", "Ann", "Leicester"), client("c2", "Bob", "Derby")};
+    const QList<ShiftPattern> patterns = {pattern("am", "AM"), pattern("pm", "PM")};
+    QList<QDate> tenDays = week();
+    tenDays << QDate(2025, 1, 13) << QDate(2025, 1, 14) << QDate(2025, 1, 15);
+    const AssignmentMap map = {{"c1_2025-01-12_am", staff("s1", "Sue")}, {"c1_2025-01-14_pm", staff("s2", "Tom")}};
+    const PdfRawData raw = RotaPdfService::rotaRawData(map, clients, tenDays, patterns);
+
+    EXPECT_EQ(raw.subtitle, "06 Jan - 15 Jan");
+    QStringList titles;
+    for (const PdfGroup& group : raw.groups) titles << group.title;
+    EXPECT_EQ(titles, QStringList({"Leicester (06 Jan - 12 Jan)", "Derby (06 Jan - 12 Jan)",
+                                   "Leicester (13 Jan - 15 Jan)", "Derby (13 Jan - 15 Jan)"}));
+    ASSERT_EQ(raw.groups[0].headers.size(), 15);
+    EXPECT_EQ(raw.groups[0].headers.last(), "Sun P");
+    EXPECT_EQ(raw.groups[0].headers, raw.headers);
+    EXPECT_EQ(raw.groups[1].headers, raw.groups[0].headers);
+    EXPECT_EQ(raw.groups[2].headers, QStringList({"Service User", "Mon A", "Mon P", "Tue A", "Tue P", "Wed A", "Wed P"}));
+    EXPECT_EQ(raw.groups[0].rows[0].size(), 15);
+    EXPECT_EQ(raw.groups[0].rows[0][13], "Sue");
+    EXPECT_EQ(raw.groups[2].rows, QList<QStringList>({{"Ann", "", "", "", "Tom", "", ""}}));
+    EXPECT_EQ(raw.groups[3].rows, QList<QStringList>({{"Bob", "", "", "", "", "", ""}}));
+
+    // A week or less is one block whose tables take the document's headers.
+    for (const PdfGroup& group : RotaPdfService::rotaRawData(map, clients, week(), patterns).groups)
+        EXPECT_TRUE(group.headers.isEmpty()) << group.title.toStdString();
 }
 
 TEST(RotaPdfRawData, SaveMapEmptySlotsAndRepeatedKeysReadAsAMap) {
@@ -278,6 +309,119 @@ TEST(RotaPdfRender, CellTextWrapsInsideItsColumn) {
     // Broken into several lines, nothing lost.
     EXPECT_EQ(inCell, QString(longName).remove(' '));
     EXPECT_EQ(inFirst, unbroken + unbroken);
+}
+
+TEST(RotaPdfRender, CellTextBreaksBetweenWordsAndInsideOnlyAWordWiderThanItsColumn) {
+    // Eight columns: the slot columns are about 90 points wide.
+    PdfRawData raw = sampleRaw(1, 8);
+    const QString unbroken = "Wolfeschlegelsteinhausenbergerdorffvoralternwarengewissenhaft";
+    raw.groups[0].rows[0][2] = "Bartholomew Featherstonehaugh Okafor Smith";
+    raw.groups[0].rows[0][4] = unbroken;
+    const std::vector<Page> pages = PdfFile(RotaPdfService::_generatePdfFromRaw(raw)).pages();
+    ASSERT_EQ(pages.size(), 1u);
+
+    const double slotWidth = (841.89 - 2 * kMargin - 100) / 7;
+    const auto wordsInColumn = [&](int column) {
+        const double left = kMargin + 100 + (column - 1) * slotWidth;
+        std::vector<pdftest::Word> words;
+        for (const auto& w : pages[0].words) {
+            const double centre = (w.xMin + w.xMax) / 2;
+            if (centre > left && centre < left + slotWidth && !w.text.startsWith('H')) words.push_back(w);
+        }
+        return words;
+    };
+    QStringList names;
+    std::set<int> lines;
+    for (const auto& w : wordsInColumn(2)) {
+        names << w.text;
+        lines.insert(int(w.yMin));
+    }
+    EXPECT_EQ(names, QStringList({"Bartholomew", "Featherstonehaugh", "Okafor", "Smith"}));
+    EXPECT_GE(lines.size(), 2u);
+
+    // The word too wide for its column is cut into pieces of about equal width.
+    QString pieces;
+    std::vector<double> widths;
+    for (const auto& w : wordsInColumn(4)) {
+        pieces += w.text;
+        widths.push_back(w.xMax - w.xMin);
+    }
+    EXPECT_EQ(pieces, unbroken);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_LT(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()), 8.0);
+}
+
+TEST(RotaPdfRender, AGroupTitleIsNeverLeftWithoutItsHeaderRowAndFirstClientRow) {
+    // Derby's first client row is six lines tall; however much of the page
+    // Leicester fills, Derby's title goes to the page of that row.
+    for (int leicesterRows = 14; leicesterRows <= 26; ++leicesterRows) {
+        SCOPED_TRACE(leicesterRows);
+        PdfRawData raw = sampleRaw(leicesterRows, 22);
+        QStringList tall{"Derbyclient"};
+        for (int c = 1; c < 22; ++c) tall << (c == 3 ? "aaaa bbbb cccc dddd eeee ffff" : "");
+        raw.groups << PdfGroup{"Derby", {tall}, {}};
+        const std::vector<Page> pages = PdfFile(RotaPdfService::_generatePdfFromRaw(raw)).pages();
+        int titlePage = -1, rowPage = -1;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (pages[i].texts().contains("Derby")) titlePage = int(i);
+            if (pages[i].texts().contains("Derbyclient")) rowPage = int(i);
+        }
+        ASSERT_GE(titlePage, 0);
+        EXPECT_EQ(titlePage, rowPage);
+    }
+}
+
+TEST(RotaPdfRender, AContinuedTableStartsAGapBelowThePageHeadersRule) {
+    const PdfFile pdf(RotaPdfService::_generatePdfFromRaw(sampleRaw(120)));
+    ASSERT_GE(pdf.pages().size(), 2u);
+    const int dpi = 144;
+    const pdftest::GreyPage page = pdf.greyPage(2, dpi);
+    ASSERT_GT(page.height, 0);
+    const double pixelsPerPoint = dpi / 72.0;
+    const int left = int((kMargin + 10) * pixelsPerPoint), right = int((841.89 - kMargin - 10) * pixelsPerPoint);
+    // A rule or a table border crosses the whole width; the header row's fill is a light grey.
+    const auto ruled = [&](int y) {
+        int dark = 0;
+        for (int x = left; x < right; ++x) dark += page.at(x, y) < 160;
+        return dark > (right - left) * 9 / 10;
+    };
+    const auto white = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (page.at(x, y) < 250) return false;
+        return true;
+    };
+    int rule = 0;
+    while (rule < page.height && !ruled(rule)) ++rule;
+    int tableTop = rule;
+    while (tableTop < page.height && ruled(tableTop)) ++tableTop;
+    const int gapStart = tableTop;
+    while (tableTop < page.height && !ruled(tableTop)) ++tableTop;
+    ASSERT_LT(tableTop, page.height);
+    for (int y = gapStart; y < tableTop; ++y) EXPECT_TRUE(white(y)) << "pixel row " << y;
+    const double gap = (tableTop - rule) / pixelsPerPoint;
+    EXPECT_GE(gap, 4.0);
+    EXPECT_LE(gap, 12.0);
+}
+
+TEST(RotaPdfRender, EachBlockOfALongGridHasColumnsAsWideAsItsOwnDays) {
+    const QList<ServiceUserModel> clients = {client("c1", "Ann", "Leicester")};
+    QList<QDate> tenDays = week();
+    tenDays << QDate(2025, 1, 13) << QDate(2025, 1, 14) << QDate(2025, 1, 15);
+    const AssignmentMap map = {{"c1_2025-01-06_pm", staff("s1", "Sue")}, {"c1_2025-01-15_am", staff("s2", "Tom")}};
+    const PdfRawData raw =
+        RotaPdfService::rotaRawData(map, clients, tenDays, {pattern("am", "AM"), pattern("pm", "PM")});
+    const std::vector<Page> pages = PdfFile(RotaPdfService::_generatePdfFromRaw(raw)).pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].texts().count("Service"), 2);
+    const auto centreOf = [&](const QString& text) {
+        for (const auto& w : pages[0].words)
+            if (w.text == text) return (w.xMin + w.xMax) / 2;
+        return -1.0;
+    };
+    // Sue in the second of 14 slot columns, Tom in the fifth of 6.
+    const double week1 = (841.89 - 2 * kMargin - 100) / 14, week2 = (841.89 - 2 * kMargin - 100) / 6;
+    EXPECT_NEAR(centreOf("Sue"), kMargin + 100 + 1.5 * week1, 1.0);
+    EXPECT_NEAR(centreOf("Tom"), kMargin + 100 + 4.5 * week2, 1.0);
 }
 
 TEST(RotaPdfRender, RowTallerThanAPageContinuesOnTheNext) {

@@ -48,6 +48,14 @@ struct Page {
     QString joined() const { return texts().join(u' '); }
 };
 
+// One page as 8-bit grey pixels (0 black, 255 white), for checks of what is
+// drawn rather than written: rules, borders, gaps.
+struct GreyPage {
+    int width = 0, height = 0;
+    QByteArray pixels;
+    int at(int x, int y) const { return static_cast<unsigned char>(pixels[qsizetype(y) * width + x]); }
+};
+
 // A PDF written to a temporary file for the tools to read.
 class PdfFile {
 public:
@@ -80,6 +88,24 @@ public:
             }
         }
         return pages;
+    }
+
+    // Page number `page` (from 1) rendered by pdftoppm at `dpi`; empty when it cannot be.
+    GreyPage greyPage(int page, int dpi) const {
+        const QString prefix = m_dir.filePath(QStringLiteral("page"));
+        const QString number = QString::number(page);
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                                             QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                             QStringLiteral("-singlefile"), m_path, prefix});
+        QFile file(prefix + QStringLiteral(".pgm"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        // Binary PGM: "P5", width, height, maximum value, one whitespace, then the pixels.
+        const QByteArray data = file.readAll();
+        static const QRegularExpression header(QStringLiteral(R"(^P5\s+(\d+)\s+(\d+)\s+255\s)"));
+        const auto m = header.match(QString::fromLatin1(data.left(64)));
+        if (!m.hasMatch()) return {};
+        GreyPage grey{m.captured(1).toInt(), m.captured(2).toInt(), data.mid(m.capturedLength())};
+        return grey.pixels.size() == qsizetype(grey.width) * grey.height ? grey : GreyPage{};
     }
 
     QString fonts() const { return runTool(QStringLiteral("pdffonts"), {m_path}).out; }

@@ -1,9 +1,12 @@
-// The feed-reading update framework: what it accepts, and that a feed it
-// cannot reach shows the user nothing.
+// The feed-reading update framework: what it accepts, what an interactive
+// check tells, and that a feed it cannot reach shows the user nothing.
 #include "app/feed_update_framework.h"
 #include "models/app_error.h"
 #include "support/test_support.h"
+#include "ui/widgets/message_bar.h"
 
+#include <QMainWindow>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,8 +14,11 @@ namespace {
 class FeedUpdateFrameworkTest : public ::testing::Test {
 protected:
     QStringList shown;
-    FeedUpdateFramework framework{QVersionNumber(1, 2, 0),
-                                  [this](const QString& title, const QString&) { shown << title; }};
+    QList<QUrl> pages;
+    FeedUpdateFramework framework{QVersionNumber(1, 2, 0), [this](const QString& text, const QUrl& page) {
+                                      shown << text;
+                                      pages << page;
+                                  }};
 };
 
 TEST_F(FeedUpdateFrameworkTest, RefusesAnythingButAnHttpsFeedAndAPositiveInterval) {
@@ -46,23 +52,47 @@ QByteArray feedListing(const char* version) {
 }
 
 TEST_F(FeedUpdateFrameworkTest, OnlyAnInteractiveCheckTellsTheUserWhatItFound) {
+    framework.setFeedUrl(QUrl(QStringLiteral("https://updates.example/downloads/cobalune/appcast.xml")));
+    const QUrl downloadPage(QStringLiteral("https://updates.example/downloads/cobalune/"));
     struct Case {
         const char* listed;
         UpdateFramework::CheckMode mode;
         QStringList expected;
+        QList<QUrl> expectedPages;
     };
     const Case cases[] = {
-        {"1.3.0", UpdateFramework::CheckMode::background, {}},
-        {"1.3.0", UpdateFramework::CheckMode::interactive, {"Update available"}},
-        {"1.2.0", UpdateFramework::CheckMode::interactive, {"No update"}},
-        {"1.1.9", UpdateFramework::CheckMode::interactive, {"No update"}},
+        {"1.3.0", UpdateFramework::CheckMode::background, {}, {}},
+        {"1.3.0", UpdateFramework::CheckMode::interactive, {"Version 1.3.0 is available."}, {downloadPage}},
+        {"1.2.0", UpdateFramework::CheckMode::interactive, {"You're up to date (1.2.0)."}, {QUrl()}},
+        {"1.1.9", UpdateFramework::CheckMode::interactive, {"You're up to date (1.2.0)."}, {QUrl()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed);
         shown.clear();
+        pages.clear();
         framework.readFeed(feedListing(c.listed), c.mode);
         EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(pages, c.expectedPages);
     }
+}
+
+TEST_F(FeedUpdateFrameworkTest, TheWindowIsToldInAMessageBarWithTheDownloadPage) {
+    QMainWindow window;
+    window.show();
+    FeedUpdateFramework::showInWindow(QStringLiteral("You're up to date (1.2.0)."), QUrl());
+    MessageBar* bar = MessageBar::current(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("You're up to date (1.2.0)."));
+    EXPECT_EQ(bar->kind(), MessageKind::success);
+    EXPECT_EQ(bar->actionButton(), nullptr);
+
+    FeedUpdateFramework::showInWindow(QStringLiteral("Version 1.3.0 is available."),
+                                      QUrl(QStringLiteral("https://updates.example/downloads/cobalune/")));
+    bar = MessageBar::current(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("Version 1.3.0 is available."));
+    ASSERT_NE(bar->actionButton(), nullptr);
+    EXPECT_EQ(bar->actionButton()->text(), QStringLiteral("Download Page"));
 }
 
 }  // namespace

@@ -2,21 +2,26 @@
 // the organisation header and the theme switch.
 #include "services/data/data_service.h"
 #include "services/platform/theme_service.h"
+#include "services/platform/update_service.h"
 #include "ui/layout/leave_guard.h"
 #include "ui/layout/main_layout.h"
 #include "ui/layout/organization_header.h"
 #include "ui/layout/sidebar_item.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/message_bar.h"
 #include "support/fake_stores.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,12 +33,27 @@ struct BuiltScreen {
     QPointer<QWidget> widget;
 };
 
+// An update framework whose interactive check ends as the test says.
+class ScriptedUpdates : public UpdateFramework {
+public:
+    void setFeedUrl(const QUrl& url) override { feedUrl = url; }
+    void setScheduledCheckInterval(int) override {}
+    QFuture<void> checkNow(CheckMode mode) override {
+        modes << mode;
+        if (failure.isEmpty()) return QtFuture::makeReadyFuture();
+        return QtFuture::makeExceptionalFuture<void>(AppError(failure));
+    }
+    QUrl feedUrl;
+    QList<CheckMode> modes;
+    QString failure;
+};
+
 class MainLayoutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
 
     MainLayoutTest() {
-        layout = std::make_unique<MainLayout>(data, theme, [this](AppScreen screen, const ScreenContext& context) -> QWidget* {
+        layout = std::make_unique<MainLayout>(data, theme, updates, [this](AppScreen screen, const ScreenContext& context) -> QWidget* {
             auto* widget = new QLabel(screenLabel(screen));
             if (screen == AppScreen::dashboard) {
                 // Like the dashboard: asks for another screen from inside itself.
@@ -60,6 +80,8 @@ protected:
     std::shared_ptr<ScriptedStore> store = std::make_shared<ScriptedStore>();
     DataService data{store};
     ThemeService theme;
+    std::shared_ptr<ScriptedUpdates> framework = std::make_shared<ScriptedUpdates>();
+    UpdateService updates{framework, QUrl(QStringLiteral("https://updates.example/downloads/cobalune/appcast.xml"))};
     std::vector<BuiltScreen> built;
     std::unique_ptr<MainLayout> layout;
 };
@@ -68,8 +90,8 @@ TEST_F(MainLayoutTest, StartsOnTheDashboardWithItsItemHighlighted) {
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(last().screen, AppScreen::dashboard);
     EXPECT_EQ(layout->currentScreen(), last().widget);
-    EXPECT_TRUE(layout->itemFor(AppScreen::dashboard)->isSelected());
-    EXPECT_FALSE(layout->itemFor(AppScreen::rota)->isSelected());
+    EXPECT_TRUE(layout->itemFor(AppScreen::dashboard)->isChecked());
+    EXPECT_FALSE(layout->itemFor(AppScreen::rota)->isChecked());
     EXPECT_EQ(layout->findChild<QWidget*>(QStringLiteral("sidebar"))->width(), MainLayout::sidebarWidth);
 }
 
@@ -88,18 +110,66 @@ TEST_F(MainLayoutTest, EveryScreenHasOneItemWithItsLabelAndAnIconTheFontHas) {
     EXPECT_FALSE(MaterialIcon::glyph(layout->themeSwitch()->iconName()).isEmpty());
 }
 
-TEST_F(MainLayoutTest, TappingAnItemBuildsItsScreenAfreshAndMovesTheHighlight) {
+TEST_F(MainLayoutTest, TappingAnotherItemBuildsItsScreenAfreshAndTappingTheShownOneKeepsIt) {
     tap(AppScreen::rota);
     EXPECT_EQ(last().screen, AppScreen::rota);
-    EXPECT_TRUE(layout->itemFor(AppScreen::rota)->isSelected());
-    EXPECT_FALSE(layout->itemFor(AppScreen::dashboard)->isSelected());
+    EXPECT_TRUE(layout->itemFor(AppScreen::rota)->isChecked());
+    EXPECT_FALSE(layout->itemFor(AppScreen::dashboard)->isChecked());
     QPointer<QWidget> first = last().widget;
 
+    // The rota is still the selected screen: same widget, still checked.
     tap(AppScreen::rota);
-    EXPECT_EQ(built.size(), 3u);
-    EXPECT_NE(last().widget, first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(built.size(), 2u);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(layout->currentScreen(), first);
+    EXPECT_TRUE(layout->itemFor(AppScreen::rota)->isChecked());
+
+    // Leaving and coming back, or a navigation request, builds it afresh.
+    tap(AppScreen::clients);
+    tap(AppScreen::rota);
+    EXPECT_EQ(built.size(), 4u);
+    QPointer<QWidget> second = last().widget;
+    layout->handleDashboardNavigate({.screen = AppScreen::rota});
+    EXPECT_EQ(built.size(), 5u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(MainLayoutTest, AssistiveTechnologyHearsWhichScreenIsShownAndTheAvatarsName) {
+    // Like the tabs of a tab bar: the shown screen's item is the selected one.
+    const auto itemOf = [&](AppScreen screen) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(layout->itemFor(screen));
+        EXPECT_EQ(item->role(), QAccessible::PageTab);
+        EXPECT_EQ(item->text(QAccessible::Name), screenLabel(screen));
+        EXPECT_TRUE(item->state().selectable);
+        return item;
+    };
+    EXPECT_TRUE(itemOf(AppScreen::dashboard)->state().selected);
+    EXPECT_FALSE(itemOf(AppScreen::compliance)->state().selected);
+    tap(AppScreen::compliance);
+    EXPECT_TRUE(itemOf(AppScreen::compliance)->state().selected);
+    EXPECT_FALSE(itemOf(AppScreen::dashboard)->state().selected);
+
+    // Its press action opens the screen, as a tap does.
+    QAccessibleActionInterface* rota = itemOf(AppScreen::rota)->actionInterface();
+    ASSERT_NE(rota, nullptr);
+    ASSERT_FALSE(rota->actionNames().isEmpty());
+    EXPECT_EQ(rota->actionNames().first(), QAccessibleActionInterface::pressAction());
+    rota->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(layout->selectedScreen(), AppScreen::rota);
+    EXPECT_TRUE(itemOf(AppScreen::rota)->state().selected);
+    EXPECT_FALSE(itemOf(AppScreen::compliance)->state().selected);
+    // The theme switch is an action, not one of the screens.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(layout->themeSwitch())->role(), QAccessible::Button);
+
+    QAccessibleInterface* avatar = QAccessible::queryAccessibleInterface(layout->header()->avatar());
+    EXPECT_EQ(avatar->text(QAccessible::Name), QStringLiteral("Organisation logo"));
+    deliverOrganization(Json{{"name", "Riverside Care"}});
+    EXPECT_EQ(avatar->text(QAccessible::Name), QStringLiteral("Riverside Care"));
+    deliverOrganization(Json{{"name", ""}});
+    EXPECT_EQ(avatar->text(QAccessible::Name), QStringLiteral("Organisation logo"));
 }
 
 // A screen with unsaved work, answering the layout's question as told.
@@ -118,11 +188,12 @@ TEST_F(MainLayoutTest, AGuardedScreenIsAskedBeforeItIsReplaced) {
     for (const bool allow : {false, true}) {
         SCOPED_TRACE(allow ? "leaving allowed" : "leaving refused");
         auto* guarded = new GuardedScreen(allow);
-        MainLayout guardedLayout(data, theme, [&](AppScreen screen, const ScreenContext&) -> QWidget* {
+        MainLayout guardedLayout(data, theme, updates, [&](AppScreen screen, const ScreenContext&) -> QWidget* {
             if (screen == AppScreen::rota) return guarded;
             return new QLabel(screenLabel(screen));
         });
         guardedLayout.select(AppScreen::rota);
+        guardedLayout.select(AppScreen::rota);  // stays: nothing to ask
         guardedLayout.select(AppScreen::clients);
         guardedLayout.handleDashboardNavigate({.screen = AppScreen::employees});
         EXPECT_EQ(guarded->asked, allow ? 1 : 2);
@@ -136,7 +207,7 @@ TEST_F(MainLayoutTest, OnlyANavigationRequestChangesTheQueries) {
     EXPECT_EQ(layout->selectedScreen(), AppScreen::employees);
     EXPECT_EQ(last().screen, AppScreen::employees);
     EXPECT_EQ(last().context.employeeSearchQuery, QStringLiteral("Ann"));
-    EXPECT_TRUE(layout->itemFor(AppScreen::employees)->isSelected());
+    EXPECT_TRUE(layout->itemFor(AppScreen::employees)->isChecked());
 
     tap(AppScreen::clients);
     EXPECT_EQ(last().screen, AppScreen::clients);
@@ -221,6 +292,39 @@ TEST_F(MainLayoutTest, LogoFromItsFileOrTheBackgroundAloneWhenUnreadable) {
         ASSERT_TRUE(spinUntil([&] { return settled; }));
         QObject::disconnect(connection);
         EXPECT_EQ(avatar->content(), c.expected);
+    }
+}
+
+TEST_F(MainLayoutTest, CheckForUpdatesAsksInteractivelyAndShowsACheckThatFailed) {
+    QMenu* menu = layout->sidebarMenu()->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(layout->sidebarMenu()->accessibleName(), QStringLiteral("More"));
+    QAction* check = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Check for updates…")) check = action;
+    ASSERT_NE(check, nullptr);
+
+    // What the framework found it tells itself; the layout adds nothing.
+    check->trigger();
+    ASSERT_TRUE(spinUntil([&] { return framework->modes.size() == 1; }));
+    EXPECT_EQ(framework->modes[0], UpdateFramework::CheckMode::interactive);
+    EXPECT_EQ(framework->feedUrl, QUrl(QStringLiteral("https://updates.example/downloads/cobalune/appcast.xml")));
+    spinFor(50);
+    EXPECT_EQ(MessageBar::current(layout.get()), nullptr);
+
+    const std::pair<QString, QString> failures[] = {
+        {"Host updates.example not found", "Couldn't check for updates: Host updates.example not found."},
+        {"No update feed address has been set.", "Couldn't check for updates: No update feed address has been set."},
+    };
+    for (const auto& [failure, expected] : failures) {
+        framework->failure = failure;
+        check->trigger();
+        ASSERT_TRUE(spinUntil([&] { return MessageBar::current(layout.get()) != nullptr; }));
+        MessageBar* bar = MessageBar::current(layout.get());
+        EXPECT_EQ(bar->kind(), MessageKind::error);
+        EXPECT_EQ(bar->text(), expected);
+        bar->dismiss();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

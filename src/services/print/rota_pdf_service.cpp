@@ -30,6 +30,17 @@ QString firstCharacter(const QString& name) {
     return name.left(end > 0 ? end : 1);
 }
 
+QStringList gridHeaders(const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
+    QStringList headers;
+    headers.reserve(1 + dates.size() * patterns.size());
+    headers << QStringLiteral("Service User");
+    for (const QDate& date : dates) {
+        const QString weekday = formatDate(date, QStringLiteral("ddd"));
+        for (const ShiftPattern& pattern : patterns) headers << weekday + u' ' + firstCharacter(pattern.name);
+    }
+    return headers;
+}
+
 QFuture<QByteArray> renderInBackground(PdfRawData raw) {
     return QtConcurrent::run([raw = std::move(raw)] { return RotaPdfService::_generatePdfFromRaw(raw); });
 }
@@ -42,32 +53,36 @@ PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const Q
     raw.title = QStringLiteral("Weekly Care Rota");
     if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates);
 
-    raw.headers.reserve(1 + dates.size() * patterns.size());
-    raw.headers << QStringLiteral("Service User");
-    for (const QDate& date : dates) {
-        const QString weekday = formatDate(date, QStringLiteral("ddd"));
-        for (const ShiftPattern& pattern : patterns)
-            raw.headers << weekday + u' ' + firstCharacter(pattern.name);
-    }
+    raw.headers = gridHeaders(dates.mid(0, daysPerBlock), patterns);
 
-    QHash<QString, qsizetype> groupOfLocation;
-    for (const ServiceUserModel& client : clients) {
-        auto it = groupOfLocation.constFind(client.location);
-        if (it == groupOfLocation.constEnd()) {
-            it = groupOfLocation.insert(client.location, raw.groups.size());
-            raw.groups.append(PdfGroup{client.location, {}});
-        }
-        QStringList row;
-        row.reserve(raw.headers.size());
-        row << client.name;
-        for (const QDate& date : dates) {
-            for (const ShiftPattern& pattern : patterns) {
-                const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, pattern.id));
-                row << (staff ? staff->name : QString());
+    // A longer range gives one table per location and block; each block's
+    // titles name its days, since its headers only name weekdays.
+    const bool inBlocks = dates.size() > daysPerBlock;
+    qsizetype first = 0;
+    do {
+        const QList<QDate> days = dates.mid(first, daysPerBlock);
+        const QStringList headers = inBlocks ? gridHeaders(days, patterns) : QStringList();
+        const QString titleSuffix = inBlocks ? QStringLiteral(" (%1)").arg(rangeSubtitle(days)) : QString();
+        QHash<QString, qsizetype> groupOfLocation;
+        for (const ServiceUserModel& client : clients) {
+            auto it = groupOfLocation.constFind(client.location);
+            if (it == groupOfLocation.constEnd()) {
+                it = groupOfLocation.insert(client.location, raw.groups.size());
+                raw.groups.append(PdfGroup{client.location + titleSuffix, {}, headers});
             }
+            QStringList row;
+            row.reserve(1 + days.size() * patterns.size());
+            row << client.name;
+            for (const QDate& date : days) {
+                for (const ShiftPattern& pattern : patterns) {
+                    const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, pattern.id));
+                    row << (staff ? staff->name : QString());
+                }
+            }
+            raw.groups[it.value()].rows.append(std::move(row));
         }
-        raw.groups[it.value()].rows.append(std::move(row));
-    }
+        first += daysPerBlock;
+    } while (first < dates.size());
     return raw;
 }
 

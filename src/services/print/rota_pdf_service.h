@@ -14,10 +14,12 @@
 #include <QString>
 #include <QStringList>
 
-// One titled table of the document: rows of texts, one per header.
+// One titled table of the document: rows of texts, one per header. headers
+// is this table's own header row; empty means the document's.
 struct PdfGroup {
     QString title;
     QList<QStringList> rows;
+    QStringList headers;
 };
 
 // The plain record the renderer consumes. groups is an ordered map from a
@@ -42,6 +44,10 @@ public:
                                                     const QList<ServiceUserModel>& clients,
                                                     const QList<QDate>& dates,
                                                     const QList<ShiftPattern>& patterns);
+
+    // A grid over more days than this prints as consecutive blocks of at most
+    // this many days, each with the client column and its own headers.
+    static constexpr qsizetype daysPerBlock = 7;
 
     // The texts of each document, as the generators hand them to the renderer.
     static PdfRawData rotaRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,

@@ -32,6 +32,7 @@ constexpr double kFirstColumnWidth = 100;
 constexpr double kGroupSpaceAbove = 10;
 constexpr double kGroupSpaceBelow = 5;
 constexpr double kRuleGap = 4;
+constexpr double kContinuationGap = 6;  // between the page header's rule and a table continued below it
 constexpr double kHeaderGap = 8;  // between the two texts of the page header
 constexpr double kRuleWidth = 0.5;
 
@@ -68,8 +69,10 @@ struct TextStyle {
 };
 
 // Breaks text into lines no wider than maxWidth: at spaces where possible,
-// inside a word when the word alone is too wide. Every line holds at least
-// one character, so a column narrower than one letter still terminates.
+// inside a word when the word alone is too wide. Such a word is cut into as
+// few pieces as it needs, of about equal width, so no piece is a stray
+// letter. Every line holds at least one character, so a column narrower than
+// one letter still terminates.
 Lines wrapText(const QByteArray& text, const TextStyle& style, double maxWidth) {
     Lines lines;
     QByteArray line;
@@ -91,14 +94,19 @@ Lines wrapText(const QByteArray& text, const TextStyle& style, double maxWidth) 
             lineWidth = wordWidth;
             continue;
         }
+        const double share = wordWidth / std::ceil(wordWidth / maxWidth);
+        double done = 0;
+        int piece = 1;
         for (const char c : word) {
             const double w = style.face->charWidth(c, style.size);
-            if (!line.isEmpty() && lineWidth + w > maxWidth) {
+            if (!line.isEmpty() && (lineWidth + w > maxWidth || done + w / 2 > piece * share)) {
                 lines.push_back(std::exchange(line, {}));
                 lineWidth = 0;
+                ++piece;
             }
             line += c;
             lineWidth += w;
+            done += w;
         }
     }
     if (!line.isEmpty()) lines.push_back(std::move(line));
@@ -173,7 +181,6 @@ public:
         HPDF_SetInfoAttr(m_doc, HPDF_INFO_TITLE, title.constData());
         HPDF_SetInfoAttr(m_doc, HPDF_INFO_CREATOR, "Cobalune");
         layoutPageHeader(title, toWinAnsi(m_raw.subtitle));
-        layoutColumns();
 
         startPage();
         if (m_raw.groups.isEmpty()) {
@@ -213,10 +220,10 @@ private:
         m_pageHeaderHeight = std::max(titleHeight, subtitleHeight) + kRuleGap;
     }
 
-    void layoutColumns() {
-        qsizetype count = m_raw.headers.size();
-        for (const PdfGroup& group : m_raw.groups)
-            for (const QStringList& row : group.rows) count = std::max(count, row.size());
+    // The columns of one table: the first 100 points wide, the others sharing the rest.
+    void layoutColumns(const QStringList& headers, const QList<QStringList>& rows) {
+        qsizetype count = headers.size();
+        for (const QStringList& row : rows) count = std::max(count, row.size());
         m_columnX.clear();
         m_columnWidth.clear();
         double x = kMargin;
@@ -228,7 +235,7 @@ private:
             x += w;
         }
         m_tableWidth = x - kMargin;
-        m_headerCells = wrapRow(m_raw.headers, m_header);
+        m_headerCells = wrapRow(headers, m_header);
         m_headerRowHeight = rowHeight(m_headerCells, 0, m_header);
     }
 
@@ -348,7 +355,16 @@ private:
 
     double spaceLeft() const { return m_y - kBottom; }
     // Room for rows on a page that holds only the page header and the header row.
-    double fullPageRoom() const { return kTop - m_pageHeaderHeight - m_headerRowHeight - kBottom; }
+    double fullPageRoom() const {
+        return kTop - m_pageHeaderHeight - kContinuationGap - m_headerRowHeight - kBottom;
+    }
+
+    // A row no taller than a page is never split, so it needs its whole
+    // height; a taller one can start with its first line.
+    double firstPartHeight(const std::vector<CellLines>& cells) const {
+        const double whole = rowHeight(cells, 0, m_body);
+        return whole <= fullPageRoom() ? whole : 2 * kCellPadding + m_body.lineHeight();
+    }
 
     // A row that fits on one page moves whole to the next page when needed;
     // a taller one fills each page and continues below the repeated header.
@@ -374,18 +390,21 @@ private:
                 if (first >= linesFrom(cells, 0)) return;
             }
             newPage();
+            m_y -= kContinuationGap;
             drawHeaderRow();
             freshPage = true;
         }
     }
 
     void layoutGroup(const PdfGroup& group) {
+        layoutColumns(group.headers.isEmpty() ? m_raw.headers : group.headers, group.rows);
         const Lines titleLines = wrapText(toWinAnsi(group.title), m_header, kContentWidth - 2 * kCellPadding);
         const double boxHeight =
             2 * kCellPadding + double(std::max<size_t>(titleLines.size(), 1)) * m_header.lineHeight();
-        // Keep the title with its header row and the first line of a row.
-        const double needed = kGroupSpaceAbove + boxHeight + kGroupSpaceBelow + m_headerRowHeight + 2 * kCellPadding +
-                              m_body.lineHeight();
+        // The title moves to the next page unless its header row and first
+        // client row fit below it.
+        const double firstRow = group.rows.isEmpty() ? 0 : firstPartHeight(wrapRow(group.rows.first(), m_body));
+        const double needed = kGroupSpaceAbove + boxHeight + kGroupSpaceBelow + m_headerRowHeight + firstRow;
         if (needed > spaceLeft() && m_y < kTop - m_pageHeaderHeight) newPage();
 
         m_y -= kGroupSpaceAbove;

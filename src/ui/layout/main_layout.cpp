@@ -1,15 +1,21 @@
 #include "ui/layout/main_layout.h"
 
+#include "models/app_error.h"
 #include "services/data/data_service.h"
 #include "services/platform/theme_service.h"
+#include "services/platform/update_service.h"
 #include "ui/layout/leave_guard.h"
 #include "ui/layout/organization_header.h"
 #include "ui/layout/sidebar_item.h"
+#include "ui/widgets/material_icon.h"
+#include "ui/widgets/message_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,8 +81,9 @@ QLabel* sectionHeading(const QString& text) {
 
 }  // namespace
 
-MainLayout::MainLayout(DataService& data, ThemeService& theme, ScreenBuilder builder, QWidget* parent)
-    : QWidget(parent), m_builder(std::move(builder)), m_data(data), m_theme(theme) {
+MainLayout::MainLayout(DataService& data, ThemeService& theme, UpdateService& updates, ScreenBuilder builder,
+                       QWidget* parent)
+    : QWidget(parent), m_builder(std::move(builder)), m_data(data), m_theme(theme), m_updates(updates) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -107,7 +114,12 @@ QWidget* MainLayout::buildSidebar() {
     column->setSpacing(0);
 
     m_header = new OrganizationHeader(m_data);
-    column->addWidget(m_header);
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(0, 0, 8, 0);
+    headerRow->setSpacing(0);
+    headerRow->addWidget(m_header, 1);
+    headerRow->addWidget(buildSidebarMenu(), 0, Qt::AlignVCenter);
+    column->addLayout(headerRow);
     column->addWidget(divider(QFrame::HLine));
     column->addWidget(buildNavigation(), 1);
     column->addWidget(divider(QFrame::HLine));
@@ -121,6 +133,23 @@ QWidget* MainLayout::buildSidebar() {
     column->addLayout(switchRow);
     column->addSpacing(8);
     return sidebar;
+}
+
+QToolButton* MainLayout::buildSidebarMenu() {
+    m_sidebarMenu = new QToolButton;
+    m_sidebarMenu->setObjectName(QStringLiteral("sidebarMenu"));
+    m_sidebarMenu->setIcon(MaterialIcon::icon(QStringLiteral("more_vert")));
+    m_sidebarMenu->setIconSize(QSize(20, 20));
+    m_sidebarMenu->setAutoRaise(true);
+    m_sidebarMenu->setToolTip(QStringLiteral("More"));
+    m_sidebarMenu->setAccessibleName(m_sidebarMenu->toolTip());
+    m_sidebarMenu->setPopupMode(QToolButton::InstantPopup);
+    // The three dots say it opens a menu; no arrow beside them.
+    m_sidebarMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    auto* menu = new QMenu(m_sidebarMenu);
+    menu->addAction(checkForUpdatesText, this, &MainLayout::checkForUpdates);
+    m_sidebarMenu->setMenu(menu);
+    return m_sidebarMenu;
 }
 
 QWidget* MainLayout::buildNavigation() {
@@ -164,7 +193,21 @@ bool MainLayout::confirmLeaveCurrentScreen() {
     return !guard || guard->confirmLeave();
 }
 
+void MainLayout::checkForUpdates() {
+    m_updates.checkForUpdates().then(this, [this](QFuture<void> check) {
+        try {
+            check.waitForFinished();
+        } catch (...) {
+            QString error = errorMessage(std::current_exception());
+            if (error.endsWith(u'.')) error.chop(1);
+            MessageBar::show(this, QStringLiteral("Couldn't check for updates: %1.").arg(error), MessageKind::error);
+        }
+    });
+}
+
 void MainLayout::select(AppScreen screen) {
+    // The shown screen stays selected, so its own state lives on.
+    if (screen == m_selected && m_screen) return;
     if (!confirmLeaveCurrentScreen()) return;
     m_selected = screen;
     rebuildContent();
@@ -180,7 +223,7 @@ void MainLayout::handleDashboardNavigate(const NavigationRequest& request) {
 }
 
 void MainLayout::rebuildContent() {
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) it.value()->setSelected(it.key() == m_selected);
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) it.value()->setChecked(it.key() == m_selected);
 
     // The old screen may be the one asking to navigate, so it goes after
     // its call returns.

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's content: the sidebar (organisation header, the screens
 // in sections, the light/dark switch) and the selected screen beside it.
-// Each screen is built afresh whenever it is selected.
+// Each screen is built afresh whenever another one was shown before it or a
+// navigation request asks for it; tapping the shown screen's item keeps it.
 #include "ui/layout/app_screen.h"
 #include "ui/layout/screen_factory.h"
 
@@ -13,6 +14,8 @@ class DataService;
 class OrganizationHeader;
 class SidebarItem;
 class ThemeService;
+class UpdateService;
+class QToolButton;
 class QVBoxLayout;
 
 class MainLayout : public QWidget {
@@ -20,8 +23,10 @@ class MainLayout : public QWidget {
 public:
     static constexpr int sidebarWidth = 260;
 
+    static inline const QString checkForUpdatesText = QStringLiteral("Check for updates…");
+
     // builder makes the screens; tests give their own.
-    MainLayout(DataService& data, ThemeService& theme, ScreenBuilder builder = buildScreen,
+    MainLayout(DataService& data, ThemeService& theme, UpdateService& updates, ScreenBuilder builder = buildScreen,
                QWidget* parent = nullptr);
 
     AppScreen selectedScreen() const { return m_selected; }
@@ -30,20 +35,27 @@ public:
     const std::optional<QString>& importantDatesClientId() const { return m_importantDatesClientId; }
     QWidget* currentScreen() const { return m_screen; }
 
-    // A tap on the item of screen: selects it, the query texts keep their values.
+    // A tap on the item of screen: selects it, the query texts keep their
+    // values; the screen already shown stays as it is.
     void select(AppScreen screen);
     // The dashboard's navigation request: selects its screen and sets all
     // three texts to the request's values.
     void handleDashboardNavigate(const NavigationRequest& request);
     // Asks the shown screen, when it is a LeaveGuard, whether it may go.
     bool confirmLeaveCurrentScreen();
+    // The interactive update check: the update framework tells what it found;
+    // a check that could not be made is shown here.
+    void checkForUpdates();
 
     SidebarItem* itemFor(AppScreen screen) const { return m_items.value(screen); }
     SidebarItem* themeSwitch() const { return m_themeSwitch; }
     OrganizationHeader* header() const { return m_header; }
+    // The small menu beside the organisation header.
+    QToolButton* sidebarMenu() const { return m_sidebarMenu; }
 
 private:
     QWidget* buildSidebar();
+    QToolButton* buildSidebarMenu();
     QWidget* buildNavigation();
     void rebuildContent();
     void updateThemeSwitch();
@@ -51,12 +63,14 @@ private:
     ScreenBuilder m_builder;
     DataService& m_data;
     ThemeService& m_theme;
+    UpdateService& m_updates;
     AppScreen m_selected = AppScreen::dashboard;
     std::optional<QString> m_employeeSearchQuery;
     std::optional<QString> m_clientSearchQuery;
     std::optional<QString> m_importantDatesClientId;
 
     OrganizationHeader* m_header = nullptr;
+    QToolButton* m_sidebarMenu = nullptr;
     QMap<AppScreen, SidebarItem*> m_items;
     SidebarItem* m_themeSwitch = nullptr;
     QWidget* m_content = nullptr;

@@ -43,6 +43,7 @@ QImage readLogo(const QString& path) {
 
 OrganizationAvatar::OrganizationAvatar(QWidget* parent) : QWidget(parent) {
     setFixedSize(2 * radius, 2 * radius);
+    setAccessibleName(unnamedText);
 }
 
 void OrganizationAvatar::showBusinessIcon() {
@@ -129,11 +130,13 @@ QString OrganizationHeader::shownName() const { return m_name->text(); }
 void OrganizationHeader::applyEvent(const Result<OrganizationModel>& event) {
     if (!event.ok()) {
         m_name->setText(loadingText);
+        m_avatar->setAccessibleName(OrganizationAvatar::unnamedText);
         m_avatar->showBusinessIcon();
         return;
     }
     const OrganizationModel& organization = event.value();
     m_name->setText(organization.name);
+    m_avatar->setAccessibleName(organization.name.isEmpty() ? OrganizationAvatar::unnamedText : organization.name);
     m_name->setToolTip(organization.name);
     if (organization.logoUrl && !organization.logoUrl->isEmpty()) m_avatar->showLogo(*organization.logoUrl);
     else m_avatar->showBusinessIcon();

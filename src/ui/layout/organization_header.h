@@ -17,6 +17,8 @@ class OrganizationAvatar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int radius = 24;
+    // Its accessible name until an organisation with a name is shown.
+    static inline const QString unnamedText = QStringLiteral("Organisation logo");
     enum class Content { businessIcon, logo, backgroundOnly };
 
     explicit OrganizationAvatar(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/material_icon.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,10 +15,41 @@ constexpr int padding = 12;
 constexpr int iconToLabel = 12;
 const QColor unselectedIcon(0x75, 0x75, 0x75);
 const QColor unselectedLabel(0x42, 0x42, 0x42);
+
+class NavigationItemAccessible : public QAccessibleWidget {
+public:
+    explicit NavigationItemAccessible(SidebarItem* item) : QAccessibleWidget(item, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = item()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) item()->click();
+        else QAccessibleWidget::doAction(name);
+    }
+
+private:
+    SidebarItem* item() const { return static_cast<SidebarItem*>(widget()); }
+};
+
+// Navigation items get their own interface; the theme switch stays a button.
+QAccessibleInterface* navigationItemInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String("SidebarItem")) return nullptr;
+    auto* item = static_cast<SidebarItem*>(object);
+    return item->isCheckable() ? new NavigationItemAccessible(item) : nullptr;
+}
 }  // namespace
 
 SidebarItem::SidebarItem(QString iconName, const QString& label, Kind kind, QWidget* parent)
     : QAbstractButton(parent), m_iconName(std::move(iconName)), m_kind(kind) {
+    // Both before anything that may make the item's accessible interface.
+    static const bool factoryInstalled = (QAccessible::installFactory(navigationItemInterface), true);
+    Q_UNUSED(factoryInstalled);
+    setCheckable(m_kind == Kind::navigation);
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -25,13 +57,15 @@ SidebarItem::SidebarItem(QString iconName, const QString& label, Kind kind, QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void SidebarItem::setIconName(const QString& iconName) {
-    m_iconName = iconName;
-    update();
+void SidebarItem::checkStateSet() {
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
-void SidebarItem::setSelected(bool selected) {
-    m_selected = selected;
+void SidebarItem::setIconName(const QString& iconName) {
+    m_iconName = iconName;
     update();
 }
 
@@ -43,7 +77,7 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     const QColor primary = palette().color(QPalette::Highlight);
 
     QColor background = Qt::transparent;
-    if (m_selected) {
+    if (isChecked()) {
         background = primary;
         background.setAlphaF(0.08);
     } else if (isDown() || underMouse() || hasFocus()) {
@@ -67,7 +101,7 @@ void SidebarItem::paintEvent(QPaintEvent*) {
     if (m_kind == Kind::themeSwitch) {
         iconColor = labelColor = palette().color(QPalette::WindowText);
         labelFont.setWeight(QFont::DemiBold);
-    } else if (m_selected) {
+    } else if (isChecked()) {
         iconColor = labelColor = primary;
         labelFont.setWeight(QFont::Bold);
     } else {

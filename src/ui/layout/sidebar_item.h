@@ -1,7 +1,9 @@
 #pragma once
 // One row of the sidebar: an icon of size 20 and a label in a rounded row.
-// A button underneath, so it takes focus, answers to the keyboard and is
-// announced as a button.
+// A button underneath, so it takes focus and answers to the keyboard. A
+// navigation item is checked while its screen is shown; only the layout
+// checks it, a click never toggles it. Assistive technology sees it as a tab
+// of a tab bar: selected while its screen is shown, pressed to open it.
 #include <QAbstractButton>
 #include <QColor>
 
@@ -14,16 +16,15 @@ public:
 
     void setIconName(const QString& iconName);
     QString iconName() const { return m_iconName; }
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override {}
+    void checkStateSet() override;
 
 private:
     QString m_iconName;
     Kind m_kind;
-    bool m_selected = false;
 };
