@@ -1,0 +1,195 @@
+#include "ui/screens/rota/auto_fill_preview_dialog.h"
+
+#include "services/engine/rota_slots.h"
+#include "ui/screens/rota/auto_fill_proposal_model.h"
+#include "ui/screens/rota/rota_colors.h"
+#include "ui/widgets/material_icon.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// Proposals whose person is one of the client's regular staff, as a whole percentage of all proposals.
+int regularShare(const ScheduleResult& result, const QList<ServiceUserModel>& clients) {
+    if (result.assignments.empty()) return 0;
+    int regular = 0;
+    for (const auto& [slotId, staff] : result.assignments) {
+        const QString clientId = rota::splitSlot(slotId).clientId;
+        for (const auto& client : clients)
+            if (client.id == clientId) {
+                if (client.assignedStaffIds.contains(staff.id)) ++regular;
+                break;
+            }
+    }
+    return int(std::lround(100.0 * regular / double(result.assignments.size())));
+}
+
+// A figure of the header: an icon and a short text on a rounded outline.
+QWidget* chip(const QString& iconName, const QColor& color, QLabel* text, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("previewChip"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#previewChip { border: 1px solid palette(mid); border-radius: 8px; }"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 4, 10, 4);
+    row->setSpacing(6);
+    auto* icon = new QLabel(box);
+    icon->setPixmap(MaterialIcon::pixmap(iconName, color, 18, parent->devicePixelRatioF()));
+    row->addWidget(icon);
+    text->setParent(box);
+    text->setTextFormat(Qt::PlainText);
+    row->addWidget(text);
+    return box;
+}
+
+// The tick box, the title and the reason beneath. A click anywhere on the row
+// or Space ticks or unticks it.
+class ProposalDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool hasReason = !index.data(AutoFillProposalModel::ReasonRole).toString().isEmpty();
+        return {option.rect.width(), 14 + option.fontMetrics.height() * (hasReason ? 2 : 1)};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        opt.text.clear();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+        QStyleOptionViewItem check = opt;
+        const QRect r = option.rect.adjusted(8, 7, -8, -7);
+        const int box = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget);
+        check.rect = QRect(r.left(), option.rect.center().y() - box / 2, box, box);
+        check.state = check.state & ~QStyle::State_HasFocus;
+        check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+
+        const int left = check.rect.right() + 12;
+        const int width = r.right() - left;
+        const QFontMetrics metrics = option.fontMetrics;
+        const QString reason = index.data(AutoFillProposalModel::ReasonRole).toString();
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(QRect(left, r.top(), width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(index.data().toString(), Qt::ElideRight, width));
+        if (!reason.isEmpty()) {
+            QFont small = option.font;
+            small.setPointSizeF(option.font.pointSizeF() * 0.85);
+            painter->setFont(small);
+            painter->setPen(option.palette.color(QPalette::PlaceholderText));
+            painter->drawText(QRect(left, r.top() + metrics.height(), width, metrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              QFontMetrics(small).elidedText(reason, Qt::ElideRight, width));
+        }
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,
+                     const QModelIndex& index) override {
+        const auto toggle = [&] {
+            const bool checked = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+            return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        };
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && toggle();
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return (key == Qt::Key_Space || key == Qt::Key_Select) && toggle();
+        }
+        default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+AutoFillPreviewDialog::AutoFillPreviewDialog(const ScheduleResult& result, const QList<ServiceUserModel>& clients,
+                                             const QList<ShiftPattern>& patterns, QWidget* parent)
+    : QDialog(parent), m_model(new AutoFillProposalModel(result, clients, patterns, this)),
+      m_list(new QListView(this)) {
+    resize(480, 460);
+    auto* layout = new QVBoxLayout(this);
+
+    const int unfilled = int(result.warnings.size());
+    const QStringList texts = {QStringLiteral("%1 filled").arg(result.assignments.size()),
+                               QStringLiteral("%1 unfilled").arg(unfilled),
+                               QStringLiteral("%1% regular carers").arg(regularShare(result, clients))};
+    const struct {
+        QString icon;
+        QColor color;
+    } looks[] = {{QStringLiteral("check_circle"), RotaColors::green},
+                 {QStringLiteral("warning"), unfilled > 0 ? RotaColors::red : RotaColors::grey},
+                 {QStringLiteral("favorite"), RotaColors::pink}};
+    auto* chips = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        auto* text = new QLabel(texts[i]);
+        m_chips.append(text);
+        chips->addWidget(chip(looks[i].icon, looks[i].color, text, this));
+    }
+    chips->addStretch();
+    layout->addLayout(chips);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new ProposalDelegate(m_list));
+    m_list->setAccessibleName(QStringLiteral("Proposals"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(m_list, 1);
+
+    auto* buttons = new QHBoxLayout;
+    m_toggleAll = new QPushButton(QStringLiteral("Toggle all"), this);
+    m_toggleAll->setProperty("role", "textButton");
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_apply = new QPushButton(this);
+    m_apply->setProperty("role", "filledButton");
+    for (QPushButton* button : {m_toggleAll, cancel, m_apply}) {
+        // Space ticks rows and Enter must not apply behind the manager's back.
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->insertStretch(1);
+    layout->addLayout(buttons);
+
+    connect(m_toggleAll, &QPushButton::clicked, m_model, &AutoFillProposalModel::toggleAll);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &AutoFillPreviewDialog::refresh);
+    cancel->setAccessibleName(cancel->text());
+    m_toggleAll->setAccessibleName(m_toggleAll->text());
+    refresh();
+    if (m_model->rowCount() > 0) m_list->setCurrentIndex(m_model->index(0));
+    m_list->setFocus();
+}
+
+QStringList AutoFillPreviewDialog::chipTexts() const {
+    QStringList texts;
+    for (const QLabel* label : m_chips) texts.append(label->text());
+    return texts;
+}
+
+int AutoFillPreviewDialog::selectedCount() const { return m_model->selectedCount(); }
+
+AssignmentMap AutoFillPreviewDialog::accepted() const { return m_model->accepted(); }
+
+void AutoFillPreviewDialog::refresh() {
+    const int selected = m_model->selectedCount();
+    setWindowTitle(QStringLiteral("Auto-Fill Preview (%1 of %2 selected)").arg(selected).arg(m_model->rowCount()));
+    m_apply->setText(QStringLiteral("Apply %1").arg(selected));
+    m_apply->setAccessibleName(m_apply->text());
+    m_apply->setEnabled(selected > 0);
+}
