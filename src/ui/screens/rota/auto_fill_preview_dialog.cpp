@@ -83,15 +83,16 @@ public:
         const int width = r.right() - left;
         const QFontMetrics metrics = option.fontMetrics;
         const QString reason = index.data(AutoFillProposalModel::ReasonRole).toString();
+        const bool selected = option.state & QStyle::State_Selected;
         painter->save();
-        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(QRect(left, r.top(), width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(index.data().toString(), Qt::ElideRight, width));
         if (!reason.isEmpty()) {
             QFont small = option.font;
             small.setPointSizeF(option.font.pointSizeF() * 0.85);
             painter->setFont(small);
-            painter->setPen(option.palette.color(QPalette::PlaceholderText));
+            painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
             painter->drawText(QRect(left, r.top() + metrics.height(), width, metrics.height()),
                               Qt::AlignLeft | Qt::AlignVCenter,
                               QFontMetrics(small).elidedText(reason, Qt::ElideRight, width));
@@ -148,6 +149,7 @@ AutoFillPreviewDialog::AutoFillPreviewDialog(const ScheduleResult& result, const
     m_list->setModel(m_model);
     m_list->setItemDelegate(new ProposalDelegate(m_list));
     m_list->setAccessibleName(QStringLiteral("Proposals"));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_list, 1);
 

@@ -86,7 +86,9 @@ public:
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
 
         const bool blocked = index.data(BlockedRole).toBool();
+        const bool selected = option.state & QStyle::State_Selected;
         const QPalette& palette = option.palette;
+        const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         const QRect r = option.rect.adjusted(12, 6, -12, -6);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -110,24 +112,25 @@ public:
                                 MaterialIcon::pixmap(QStringLiteral("block"), RotaColors::red, 20,
                                                      painter->device()->devicePixelRatioF()));
         } else {
-            painter->setPen(palette.color(QPalette::Text));
+            painter->setPen(text);
             painter->drawText(trailing, Qt::AlignRight | Qt::AlignVCenter,
                               QString::number(index.data(TotalRole).toLongLong()));
         }
 
-        const QRect text(badgeRect.right() + 12, r.top(), trailing.left() - badgeRect.right() - 20, r.height());
-        const QColor nameColor = palette.color(blocked ? QPalette::PlaceholderText : QPalette::Text);
+        const QRect textRect(badgeRect.right() + 12, r.top(), trailing.left() - badgeRect.right() - 20, r.height());
         const QFontMetrics nameMetrics(font);
-        painter->setPen(nameColor);
-        painter->drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()), Qt::AlignLeft,
-                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+        painter->setPen(blocked ? palette.color(QPalette::PlaceholderText) : text);
+        painter->drawText(QRect(textRect.left(), textRect.top(), textRect.width(), nameMetrics.height()), Qt::AlignLeft,
+                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                 textRect.width()));
 
         QFont small = option.font;
         small.setPointSizeF(option.font.pointSizeF() * 0.85);
         painter->setFont(small);
-        painter->setPen(blocked ? RotaColors::red : palette.color(QPalette::PlaceholderText));
-        drawTwoLines(painter, small, QRect(text.left(), text.top() + nameMetrics.height() + 2, text.width(),
-                                           text.height() - nameMetrics.height() - 2),
+        painter->setPen(blocked ? RotaColors::red : selected ? text : palette.color(QPalette::PlaceholderText));
+        drawTwoLines(painter, small,
+                     QRect(textRect.left(), textRect.top() + nameMetrics.height() + 2, textRect.width(),
+                           textRect.height() - nameMetrics.height() - 2),
                      index.data(SubtitleRole).toString());
         painter->restore();
     }
@@ -182,6 +185,7 @@ CandidatePickerDialog::CandidatePickerDialog(const QString& slotLabel, QList<Can
     m_list->setModel(new CandidateModel(std::move(rows), m_list));
     m_list->setItemDelegate(new CandidateDelegate(m_list));
     m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setAccessibleName(QStringLiteral("Candidates"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // A click assigns at once; Enter assigns the focused row.

@@ -255,6 +255,7 @@ QWidget* RotaSidebar::buildTrainingPage() {
     m_trainings->setItemDelegate(new TrainingCardDelegate(m_trainings));
     m_trainings->setUniformItemSizes(true);
     m_trainings->setFrameShape(QFrame::NoFrame);
+    m_trainings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_trainings->setSelectionMode(QAbstractItemView::NoSelection);
     m_trainings->setAccessibleName(QStringLiteral("Active Training"));
     layout->addWidget(m_trainings, 1);

@@ -3,8 +3,8 @@
 #include "ui/theme/app_theme.h"
 
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,15 +62,19 @@ ShiftPatternDialog::ShiftPatternDialog(const std::optional<ShiftPattern>& patter
     m_error->hide();
     layout->addWidget(m_error, 4, 0, 1, 2);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    m_save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-    for (QPushButton* button : {cancel, m_save}) button->setAccessibleName(button->text());
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_save = new QPushButton(QStringLiteral("Save"), this);
+    for (QPushButton* button : {cancel, m_save}) {
+        button->setAccessibleName(button->text());
+        buttons->addWidget(button);
+    }
     m_save->setDefault(true);
     m_save->setProperty("role", "filledButton");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &ShiftPatternDialog::save);
-    layout->addWidget(buttons, 5, 0, 1, 2);
+    layout->addLayout(buttons, 5, 0, 1, 2);
     setMinimumWidth(360);
 }
 

@@ -192,6 +192,7 @@ StaffCardView::StaffCardView(const QDate& today, QWidget* parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
     setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAccessibleName(QStringLiteral("Staff"));
     connect(this, &QListView::doubleClicked, this, &StaffCardView::open);
 }

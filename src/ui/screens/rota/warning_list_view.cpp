@@ -85,17 +85,18 @@ public:
         const int width = right - left;
         const QString subtitle = index.data(SubtitleRole).toString();
         const QFontMetrics metrics = option.fontMetrics;
+        const bool selected = option.state & QStyle::State_Selected;
         QFont titleFont = option.font;
         if (!subtitle.isEmpty()) titleFont.setBold(true);
         painter->setFont(titleFont);
-        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect titleRect(left, subtitle.isEmpty() ? r.top() : r.center().y() - metrics.height(), width,
                               subtitle.isEmpty() ? r.height() : metrics.height());
         painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(titleFont).elidedText(index.data().toString(), Qt::ElideRight, width));
         if (!subtitle.isEmpty()) {
             painter->setFont(option.font);
-            painter->setPen(option.palette.color(QPalette::PlaceholderText));
+            painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
             painter->drawText(QRect(left, r.center().y(), width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                               metrics.elidedText(subtitle, Qt::ElideRight, width));
         }
@@ -112,6 +113,7 @@ WarningListView::WarningListView(const QString& iconName, QWidget* parent) : QLi
     setModel(new WarningModel(this));
     setItemDelegate(new WarningDelegate(iconName, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListView::clicked, this, &WarningListView::choose);
 }
 
