@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <optional>
 
-class QAbstractItemModel;
 class QListView;
 class QPushButton;
 
