@@ -52,6 +52,8 @@ QWidget* chip(const QString& iconName, const QColor& color, QLabel* text, QWidge
     return box;
 }
 
+constexpr int checkSize = 22;
+
 // The tick box, the title and the reason beneath. A click anywhere on the row
 // or Space ticks or unticks it.
 class ProposalDelegate : public QStyledItemDelegate {
@@ -71,19 +73,23 @@ public:
         opt.text.clear();
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
 
-        QStyleOptionViewItem check = opt;
+        // The tick box as an icon in the palette's colours, so it reads in both schemes.
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool checked = opt.checkState == Qt::Checked;
         const QRect r = option.rect.adjusted(8, 7, -8, -7);
-        const int box = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget);
-        check.rect = QRect(r.left(), option.rect.center().y() - box / 2, box, box);
-        check.state = check.state & ~QStyle::State_HasFocus;
-        check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+        const QRect check(r.left(), option.rect.center().y() - checkSize / 2, checkSize, checkSize);
+        const QColor checkColor = option.palette.color(selected  ? QPalette::HighlightedText
+                                                       : checked ? QPalette::Highlight
+                                                                 : QPalette::PlaceholderText);
+        painter->drawPixmap(check.topLeft(),
+                            MaterialIcon::pixmap(checked ? QStringLiteral("check_box")
+                                                         : QStringLiteral("check_box_outline_blank"),
+                                                 checkColor, checkSize, painter->device()->devicePixelRatioF()));
 
-        const int left = check.rect.right() + 12;
+        const int left = check.right() + 12;
         const int width = r.right() - left;
         const QFontMetrics metrics = option.fontMetrics;
         const QString reason = index.data(AutoFillProposalModel::ReasonRole).toString();
-        const bool selected = option.state & QStyle::State_Selected;
         painter->save();
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(QRect(left, r.top(), width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
