@@ -2,6 +2,7 @@
 
 #include "models/app_error.h"
 #include "services/data/data_service.h"
+#include "services/data/data_service_support.h"
 #include "services/workbook/xlsx_reader.h"
 
 #include <QRegularExpression>
@@ -198,9 +199,10 @@ int ExcelService::_importEmployeesNow(const XlsxWorkbook& workbook) {
     for (const EmployeeModel& employee : valueOf(waitFor(m_data.tryFetchEmployees())))
         storedNames.insert(nameKey(employee.name));
 
-    // Rows are stored in order, a batch at a time. A batch the store refuses is
-    // added again record by record, so the records before the failing one are
-    // stored and the failure ends the import, as adding one by one would.
+    // Rows are stored in order, a batch at a time. A refused batch (by the store,
+    // or holding a record that would not read back) is added again record by
+    // record, so the records before the failing one are stored and the failure
+    // ends the import, as adding one by one would.
     std::vector<EmployeeModel> batch;
     const auto storeBatch = [this, &batch] {
         if (batch.empty()) return;
@@ -208,7 +210,7 @@ int ExcelService::_importEmployeesNow(const XlsxWorkbook& workbook) {
         docs.reserve(batch.size());
         for (const EmployeeModel& employee : batch) docs.push_back({DataService::newId(), employee.toMap()});
         try {
-            waitFor(m_data.store().putAll(Collections::employees, docs));
+            waitFor(DataServiceSupport::putRecords<EmployeeModel>(m_data.store(), Collections::employees, docs));
         } catch (const QException&) {
             for (const EmployeeModel& employee : batch) waitFor(m_data.addEmployee(employee));
         }
@@ -313,7 +315,7 @@ int ExcelService::_importShiftPatternsNow(const XlsxWorkbook& workbook) {
         pattern.startTime = *start;
         pattern.endTime = *end;
         pattern.colorValue = 0xFFE0F2F1;
-        waitFor(m_data.store().put(Collections::shiftPatterns, pattern.id, pattern.toMap()));
+        waitFor(m_data.saveShiftPattern(pattern));
         ++written;
     }
     return written;
