@@ -269,8 +269,8 @@ RotaGridView::RotaGridView(QWidget* parent)
     setShowGrid(false);
     setCornerButtonEnabled(false);
     setWordWrap(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The current slot is drawn with a focus ring; a selection fill would hide the slot's own look.
+    setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -354,7 +354,7 @@ void RotaGridView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     if (m_model && !(m_model->flags(currentIndex()) & Qt::ItemIsEnabled)) {
         const QModelIndex first = firstSlot();
-        if (first.isValid()) selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+        if (first.isValid()) setCurrentIndex(first);
     }
 }
 
@@ -389,7 +389,7 @@ void RotaGridView::scrollToSlot(const QString& slotId) {
     if (!m_model) return;
     const QModelIndex index = m_model->indexOfSlot(slotId);
     if (!index.isValid()) return;
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    setCurrentIndex(index);
     if (!isVisible()) return;
     const int fromH = horizontalScrollBar()->value();
     const int fromV = verticalScrollBar()->value();
