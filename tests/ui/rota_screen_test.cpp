@@ -3,6 +3,13 @@
 // drag and drop judged by the engine, failed loads, publish.
 #include "ui/screens/rota/rota_screen.h"
 
+#include "ui/screens/rota/auto_fill_preview_dialog.h"
+#include "ui/screens/rota/candidate_picker_dialog.h"
+#include "ui/screens/rota/rota_sidebar.h"
+#include "ui/screens/rota/scheduler_warnings_dialog.h"
+#include "ui/screens/rota/shift_pattern_dialog.h"
+#include "ui/screens/rota/warning_list_view.h"
+
 #include "services/platform/platform_channel.h"
 #include "services/print/native_print_service.h"
 #include "support/rota_test_support.h"
@@ -18,6 +25,8 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPromise>
 #include <QPushButton>
@@ -28,7 +37,7 @@
 
 namespace {
 
-// Presses the named button of the next modal dialog once it is up; records its title.
+// Presses the named button of the next modal dialog that has one; records its title.
 struct DialogAnswer {
     QString title;
     bool asked = false;
@@ -40,15 +49,48 @@ std::shared_ptr<DialogAnswer> answerNextDialog(const QString& button) {
     QObject::connect(timer, &QTimer::timeout, [timer, answer, button] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        answer->asked = true;
-        answer->title = dialog->windowTitle();
-        for (auto* b : dialog->findChildren<QPushButton*>())
-            if (b->text() == button) b->click();
-        timer->stop();
-        timer->deleteLater();
+        for (auto* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text() != button) continue;
+            answer->asked = true;
+            answer->title = dialog->windowTitle();
+            timer->stop();
+            timer->deleteLater();
+            b->click();
+            return;
+        }
     });
     timer->start();
     return answer;
+}
+
+// Runs `act` on the next modal dialog of type D once it is up; counts the dialogs seen.
+template <class D>
+std::shared_ptr<int> onNextDialog(std::function<void(D*)> act) {
+    auto seen = std::make_shared<int>(0);
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, act] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        ++*seen;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+    return seen;
+}
+
+void clickRow(QListView* list, const QString& text) {
+    const QAbstractItemModel* model = list->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex index = model->index(r, 0);
+        if (index.data().toString() != text) continue;
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        return;
+    }
+    ADD_FAILURE() << "no row " << text.toStdString();
 }
 
 class RotaScreenTest : public ::testing::Test {
@@ -382,6 +424,103 @@ TEST_F(RotaScreenTest, AFailedPrintIsReported) {
     ASSERT_TRUE(spinUntil([&] { return !screen->isPrinting(); }));
     EXPECT_TRUE(barText().startsWith("Error generating PDF: "));
     EXPECT_FALSE(screen->printButton()->isHidden());
+}
+
+TEST_F(RotaScreenTest, EnterOnASlotOpensThePickerAndTheChosenCandidateTakesTheSlot) {
+    open();
+    QString title;
+    auto seen = onNextDialog<CandidatePickerDialog>([&](CandidatePickerDialog* dialog) {
+        title = dialog->windowTitle();
+        EXPECT_EQ(dialog->removeButton(), nullptr);
+        clickRow(dialog->candidateList(), "Ben");
+    });
+    RotaGridView* grid = screen->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(screen->gridModel()->indexOfSlot(monday("c1", "am")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(*seen, 1);
+    EXPECT_EQ(title, "Assign — Cara · Mon 06 May · AM");
+    ASSERT_NE(doc().occupant(monday("c1", "am")), nullptr);
+    EXPECT_EQ(doc().occupant(monday("c1", "am"))->id, "s2");
+    EXPECT_EQ(doc().undoStack()->count(), 1);
+}
+
+TEST_F(RotaScreenTest, ThePickerRemovesTheOccupant) {
+    open();
+    doc().assign(monday("c1", "am"), "s1");
+    auto seen = onNextDialog<CandidatePickerDialog>([](CandidatePickerDialog* dialog) {
+        ASSERT_NE(dialog->removeButton(), nullptr);
+        EXPECT_EQ(dialog->removeButton()->text(), "Remove Ann");
+        dialog->removeButton()->click();
+    });
+    screen->showCandidatePicker(monday("c1", "am"));
+    EXPECT_EQ(*seen, 1);
+    EXPECT_EQ(doc().occupant(monday("c1", "am")), nullptr);
+    EXPECT_EQ(doc().undoStack()->count(), 2);
+}
+
+TEST_F(RotaScreenTest, AutoFillPreviewsAppliesAsOneStepAndHighlightsAWarningsSlot) {
+    // Five places a morning for four people: some stay empty and are warned about.
+    w.putClient(RotaWorld::client("c3", "Eve", 5, 0));
+    open();
+    int previews = 0;
+    auto preview = onNextDialog<AutoFillPreviewDialog>([&](AutoFillPreviewDialog* dialog) {
+        ++previews;
+        EXPECT_TRUE(dialog->windowTitle().startsWith("Auto-Fill Preview ("));
+        dialog->applyButton()->click();
+    });
+    QString warnedSlot;
+    auto warnings = std::make_shared<int>(0);
+    QTimer::singleShot(0, [&] {
+        // The warnings dialog follows the preview.
+        auto inner = onNextDialog<SchedulerWarningsDialog>([&](SchedulerWarningsDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Some Slots Could Not Be Filled");
+            warnedSlot = RotaWorld::slot("c3", RotaWorld::weekStart(), "am", 4);
+            emit dialog->warningList()->slotChosen(warnedSlot);  // a tap on its row
+        });
+        warnings = inner;
+    });
+    QTest::mouseClick(screen->autoFillButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return *preview == 1 && !doc().isLoading(); }));
+    ASSERT_TRUE(spinUntil([&] { return *warnings == 1; }));
+    EXPECT_TRUE(doc().isDraft());
+    EXPECT_FALSE(doc().assignments().isEmpty());
+    EXPECT_EQ(doc().undoStack()->count(), 1);
+    EXPECT_EQ(doc().highlightedSlotId(), warnedSlot);
+    EXPECT_EQ(barText(), "Highlighted: Eve · Mon 06 May · AM place 5");
+    doc().undo();
+    EXPECT_TRUE(doc().assignments().isEmpty());
+}
+
+TEST_F(RotaScreenTest, AddingAShiftPatternAsksAboutUnsavedChangesStoresAndReloads) {
+    open();
+    doc().assign(monday("c1", "am"), "s1");
+    auto dialog = onNextDialog<ShiftPatternDialog>([](ShiftPatternDialog* d) {
+        d->nameField()->setText("Night");
+        d->startField()->setText("20:00");
+        d->endField()->setText("08:00");
+        // Discarding the unsaved change is asked next.
+        answerNextDialog("Discard");
+        d->saveButton()->click();
+    });
+    emit screen->sidebar()->addShiftRequested();
+    EXPECT_EQ(*dialog, 1);
+    settle();
+    EXPECT_EQ(doc().patterns().size(), 3);
+    EXPECT_TRUE(doc().assignments().isEmpty());
+    EXPECT_EQ(screen->gridModel()->columnCount(), 7 * 3);
+}
+
+TEST_F(RotaScreenTest, DeletingAShiftPatternAsksFirst) {
+    open();
+    auto answer = answerNextDialog("Cancel");
+    emit screen->sidebar()->deleteShiftRequested("pm");
+    EXPECT_EQ(answer->title, "Delete Shift Pattern?");
+    EXPECT_EQ(doc().patterns().size(), 2);
+    answer = answerNextDialog("Delete");
+    emit screen->sidebar()->deleteShiftRequested("pm");
+    settle();
+    EXPECT_EQ(doc().patterns().size(), 1);
 }
 
 }  // namespace

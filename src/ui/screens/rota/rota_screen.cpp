@@ -4,9 +4,16 @@
 #include "services/data/data_service.h"
 #include "services/print/native_print_service.h"
 #include "services/print/rota_pdf_service.h"
+#include "ui/screens/rota/auto_fill_preview_dialog.h"
+#include "ui/screens/rota/candidate_picker_dialog.h"
+#include "ui/screens/rota/conflict_panel.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
+#include "ui/screens/rota/rota_legend.h"
+#include "ui/screens/rota/rota_sidebar.h"
+#include "ui/screens/rota/scheduler_warnings_dialog.h"
+#include "ui/screens/rota/shift_pattern_dialog.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/date_picker.h"
@@ -78,6 +85,7 @@ RotaScreen::RotaScreen(DataService& data, const QDate& today, QWidget* parent) :
     m_document = new RotaDocument(data, today, this);
     m_model = new RotaGridModel(m_document, this);
     build();
+    connectPanels();
 
     connect(m_document, &RotaDocument::stateChanged, this, &RotaScreen::updateControls);
     connect(m_document, &RotaDocument::rangeChanged, this, &RotaScreen::updateTitle);
@@ -244,16 +252,12 @@ QWidget* RotaScreen::buildBody() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_sidebarPlace = new QHBoxLayout;
-    m_sidebarPlace->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(m_sidebarPlace);
-
+    m_sidebar = new RotaSidebar(m_document->today());
+    row->addWidget(m_sidebar);
     auto* main = new QVBoxLayout;
     main->setContentsMargins(12, 8, 12, 12);
     main->setSpacing(8);
-    m_legendPlace = new QVBoxLayout;
-    m_legendPlace->setContentsMargins(0, 0, 0, 0);
-    main->addLayout(m_legendPlace);
+    main->addWidget(new RotaLegend);
     auto* card = new Card;
     card->contentLayout()->setContentsMargins(0, 0, 0, 0);
     m_grid = new RotaGridView;
@@ -262,9 +266,8 @@ QWidget* RotaScreen::buildBody() {
     main->addWidget(card, 1);
     row->addLayout(main, 1);
     column->addLayout(row, 1);
-    m_conflictPlace = new QVBoxLayout;
-    m_conflictPlace->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_conflictPlace);
+    m_conflictPanel = new ConflictPanel;
+    column->addWidget(m_conflictPanel);
     m_bodyStack->addWidget(m_body);
 
     connect(m_grid, &RotaGridView::slotActivated, this, &RotaScreen::showCandidatePicker);
@@ -278,6 +281,33 @@ QWidget* RotaScreen::buildBody() {
     connect(m_grid, &RotaGridView::addClientRequested, this,
             [this] { showPageUnavailable(QStringLiteral("clients")); });
     return m_bodyStack;
+}
+
+void RotaScreen::connectPanels() {
+    connect(m_document, &RotaDocument::recordsChanged, this, [this] {
+        m_sidebar->setStaff(m_document->employees(), m_document->allHours());
+        m_sidebar->setPatterns(m_document->patterns());
+        m_sidebar->setTrainings(m_document->trainings());
+    });
+    connect(m_document, &RotaDocument::assignmentsChanged, this, [this] {
+        m_sidebar->setHours(m_document->allHours());
+        m_conflictPanel->setConflicts(m_document->conflicts());
+    });
+    connect(m_conflictPanel, &ConflictPanel::slotChosen, m_grid, &RotaGridView::scrollToSlot);
+    connect(m_sidebar, &RotaSidebar::addShiftRequested, this, [this] { editPattern(std::nullopt); });
+    connect(m_sidebar, &RotaSidebar::editShiftRequested, this, [this](const QString& patternId) {
+        for (const ShiftPattern& pattern : m_document->patterns())
+            if (pattern.id == patternId) return editPattern(pattern);
+    });
+    connect(m_sidebar, &RotaSidebar::deleteShiftRequested, this, &RotaScreen::deletePattern);
+    connect(m_sidebar, &RotaSidebar::manageStaffRequested, this,
+            [this] { showPageUnavailable(QStringLiteral("staff")); });
+    connect(m_sidebar, &RotaSidebar::availabilityRequested, this,
+            [this] { showPageUnavailable(QStringLiteral("availability")); });
+    connect(m_sidebar, &RotaSidebar::trainingPageRequested, this,
+            [this] { showPageUnavailable(QStringLiteral("training")); });
+    connect(m_sidebar, &RotaSidebar::prioritySettingsRequested, this,
+            [this] { showPageUnavailable(QStringLiteral("priority settings")); });
 }
 
 void RotaScreen::addShortcuts() {
@@ -485,7 +515,15 @@ void RotaScreen::redo() {
 
 void RotaScreen::showCandidatePicker(const QString& slotId) {
     if (slotId.isEmpty()) return;
-    showPageUnavailable(QStringLiteral("candidate picker"));
+    const EmployeeModel* occupant = m_document->occupant(slotId);
+    CandidatePickerDialog dialog(m_model->slotLabel(slotId), m_document->candidatesForSlot(slotId),
+                                 occupant ? std::optional<QString>(occupant->name) : std::nullopt, this);
+    dialog.exec();
+    if (dialog.removeChosen()) {
+        m_document->removeOccupant(slotId);
+    } else if (const std::optional<QString> staffId = dialog.chosenStaffId()) {
+        m_document->assign(slotId, *staffId);
+    }
 }
 
 void RotaScreen::highlightSlot(const QString& slotId) {
@@ -494,11 +532,38 @@ void RotaScreen::highlightSlot(const QString& slotId) {
 }
 
 void RotaScreen::onAutoFillReady(const ScheduleResult& result) {
+    QPointer<RotaScreen> alive(this);
     if (result.assignments.empty()) {
         MessageBar::show(this, QStringLiteral("Auto-Fill found no slots to fill"));
-        return;
+    } else {
+        AutoFillPreviewDialog preview(result, m_document->clients(), m_document->patterns(), this);
+        if (preview.exec() == QDialog::Accepted && alive) m_document->applyAutoFill(preview.accepted(), result.reasons);
     }
-    showPageUnavailable(QStringLiteral("auto-fill preview"));
+    if (!alive || result.warnings.isEmpty()) return;
+    SchedulerWarningsDialog warnings(result.warnings, m_document->clients(), m_document->patterns(), this);
+    connect(&warnings, &SchedulerWarningsDialog::slotChosen, this, [this](const QString& slotId) {
+        highlightSlot(slotId);
+        MessageBar::show(this, QStringLiteral("Highlighted: %1").arg(m_model->slotLabel(slotId)), MessageKind::notice,
+                         2000);
+    });
+    warnings.exec();
+}
+
+void RotaScreen::editPattern(const std::optional<ShiftPattern>& pattern) {
+    if (m_document->isLoading()) return;
+    ShiftPatternDialog dialog(pattern, this);
+    if (dialog.exec() != QDialog::Accepted || !confirmDiscard()) return;
+    m_document->savePattern(dialog.pattern());
+}
+
+void RotaScreen::deletePattern(const QString& patternId) {
+    if (m_document->isLoading()) return;
+    if (!ConfirmDialog::ask(this, QStringLiteral("Delete Shift Pattern?"),
+                            QStringLiteral("This will remove the column from the Rota View immediately."),
+                            QStringLiteral("Delete"), true) ||
+        !confirmDiscard())
+        return;
+    m_document->deletePattern(patternId);
 }
 
 void RotaScreen::keyPressEvent(QKeyEvent* event) {

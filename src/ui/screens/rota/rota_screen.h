@@ -13,18 +13,20 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
+class ConflictPanel;
 class FloatingActionButton;
 class HelpButton;
 class LoadingIndicator;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
-class QHBoxLayout;
 class RotaDocument;
 class RotaGridModel;
 class RotaGridView;
+class RotaSidebar;
+struct ShiftPattern;
 struct ScheduleResult;
 
 class RotaScreen : public QWidget, public LeaveGuard {
@@ -57,6 +59,8 @@ public:
     QToolButton* saveButton() const { return m_save; }
     HelpButton* helpButton() const { return m_help; }
     FloatingActionButton* autoFillButton() const { return m_autoFill; }
+    RotaSidebar* sidebar() const { return m_sidebar; }
+    ConflictPanel* conflictPanel() const { return m_conflictPanel; }
     bool isPrinting() const { return m_printing; }
 
     // The app bar's actions, as the buttons and shortcuts run them.
@@ -76,6 +80,10 @@ public:
     void showCandidatePicker(const QString& slotId);
     // Shows the slot highlighted and scrolls it into view.
     void highlightSlot(const QString& slotId);
+    // The add (no pattern) and edit dialog, and the delete question; each
+    // stores and reloads.
+    void editPattern(const std::optional<ShiftPattern>& pattern);
+    void deletePattern(const QString& patternId);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,6 +92,7 @@ private:
     void build();
     QWidget* buildAppBar();
     QWidget* buildBody();
+    void connectPanels();
     void addShortcuts();
     void updateControls();
     void updateTitle();
@@ -119,8 +128,6 @@ private:
     QStackedWidget* m_bodyStack = nullptr;
     QWidget* m_body = nullptr;
     RotaGridView* m_grid = nullptr;
-    // Where the staff sidebar, the legend and the conflict panel go.
-    QHBoxLayout* m_sidebarPlace = nullptr;
-    QVBoxLayout* m_legendPlace = nullptr;
-    QVBoxLayout* m_conflictPlace = nullptr;
+    RotaSidebar* m_sidebar = nullptr;
+    ConflictPanel* m_conflictPanel = nullptr;
 };
