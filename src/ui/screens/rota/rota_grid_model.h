@@ -9,6 +9,7 @@
 // The model only shows the document: setData and dropMimeData push the
 // document's commands, and verdicts come from the document's cache.
 #include "services/engine/rota_rules_engine.h"
+#include "ui/screens/rota/rota_colors.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -100,13 +101,13 @@ public:
     QString accessibleName(const SlotView& slot) const;
     static QString accessibleDescription(const SlotView& slot);
 
-    // Fixed colours of the slot look.
-    static QColor highlightBorder() { return QColor(0xFF, 0xA0, 0x00); }
+    // The slot look's own colours; the verdict colours are the rota's (RotaColors).
+    static QColor highlightBorder() { return RotaColors::amber; }
     static QColor highlightFill() { return QColor(0xFF, 0xF8, 0xE1); }
-    static QColor validBorder() { return QColor(0x81, 0xC7, 0x84); }
-    static QColor blockColor() { return QColor(0xE5, 0x39, 0x35); }
-    static QColor warningColor() { return QColor(0xFB, 0x8C, 0x00); }
-    static QColor hoverBorder() { return QColor(0x1E, 0x88, 0xE5); }
+    static QColor validBorder() { return RotaColors::okGreen; }
+    static QColor blockColor() { return RotaColors::red; }
+    static QColor warningColor() { return RotaColors::orange; }
+    static QColor hoverBorder() { return RotaColors::blue; }
     static QColor hoverFill() { return QColor(0xE3, 0xF2, 0xFD); }
     static QColor borderColorOf(const SlotView& slot);
     static QColor fillColorOf(const SlotView& slot);

@@ -32,12 +32,6 @@ constexpr int edgeForScroll = 28;
 
 QColor themeColor(QRgb ColorScheme::*role) { return QColor::fromRgba(AppTheme::current().*role); }
 
-// Dark text on light fills, light text on dark ones.
-QColor textOn(const QColor& fill) {
-    const double luminance = 0.2126 * fill.redF() + 0.7152 * fill.greenF() + 0.0722 * fill.blueF();
-    return luminance > 0.55 ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white);
-}
-
 QRect badgeRect(const QRect& slot) {
     return QRect(slot.right() - badgeSize - 2, slot.bottom() - badgeSize - 2, badgeSize, badgeSize);
 }
@@ -100,7 +94,7 @@ public:
             font.setBold(true);
             font.setPointSizeF(font.pointSizeF() * 0.85);
             painter->setFont(font);
-            painter->setPen(textOn(fill));
+            painter->setPen(RotaColors::textOn(fill));
             const QRect textBox = box.adjusted(6, 2, -6, -2);
             const QString name = QFontMetrics(font).elidedText(slot.occupant->name, Qt::ElideRight, textBox.width());
             painter->drawText(textBox, Qt::AlignCenter, name);
@@ -184,7 +178,7 @@ protected:
         painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
 
         const QDate day = model()->headerData(section, Qt::Horizontal, RotaGridModel::DayRole).toDate();
-        const QColor ink = textOn(fill);
+        const QColor ink = RotaColors::textOn(fill);
         QFont small = font();
         small.setPointSizeF(small.pointSizeF() * 0.8);
         QFont bold = font();

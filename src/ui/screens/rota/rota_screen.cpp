@@ -7,6 +7,7 @@
 #include "ui/screens/rota/auto_fill_preview_dialog.h"
 #include "ui/screens/rota/candidate_picker_dialog.h"
 #include "ui/screens/rota/conflict_panel.h"
+#include "ui/screens/rota/rota_colors.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
@@ -35,10 +36,6 @@
 
 namespace {
 
-const QColor orange(0xEF, 0x6C, 0x00);
-const QColor blue(0x1E, 0x88, 0xE5);
-const QColor green(0x2E, 0x7D, 0x32);
-
 QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& objectName) {
     auto* button = new QToolButton;
     button->setObjectName(objectName);
@@ -58,21 +55,6 @@ QFrame* separator() {
     line->setForegroundRole(QPalette::Mid);
     line->setFixedHeight(24);
     return line;
-}
-
-// The failure a finished future carries, or an empty text.
-template <class T>
-QString failureOf(QFuture<T>& future) {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            future.waitForFinished();
-        } else {
-            (void)future.result();
-        }
-    } catch (...) {
-        return errorMessage(std::current_exception());
-    }
-    return {};
 }
 
 }  // namespace
@@ -198,7 +180,7 @@ QWidget* RotaScreen::buildAppBar() {
 
     m_help = new HelpButton(helpTopic());
     m_publish = iconButton(QStringLiteral("publish"), QStringLiteral("Publish Draft to Live"), "publish");
-    m_publish->setIcon(MaterialIcon::icon(QStringLiteral("publish"), green));
+    m_publish->setIcon(MaterialIcon::icon(QStringLiteral("publish"), RotaColors::green));
     m_save = iconButton(QStringLiteral("cloud_upload"), QStringLiteral("Save Rota"), "save");
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_previous, m_thisWeek, m_next}) row->addWidget(w);
@@ -365,7 +347,7 @@ void RotaScreen::updateTitle() {
     // The theme's text styles would win over a font set here: the look goes in the sheet.
     if (draft) {
         m_subtitle->setProperty("textStyle", QVariant());
-        m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(orange.name()));
+        m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(RotaColors::darkOrange.name()));
     } else {
         m_subtitle->setProperty("textStyle", QStringLiteral("muted"));
         m_subtitle->setStyleSheet(QStringLiteral("font-weight: normal;"));
@@ -390,9 +372,9 @@ void RotaScreen::updateControls() {
     m_draft->setEnabled(!loading);
     m_live->setChecked(!draft);
     m_draft->setChecked(draft);
-    const QColor tint = draft ? orange : blue;
-    m_live->setIcon(MaterialIcon::icon(QStringLiteral("check_circle"), draft ? QColor(Qt::gray) : tint));
-    m_draft->setIcon(MaterialIcon::icon(QStringLiteral("note"), draft ? tint : QColor(Qt::gray)));
+    const QColor tint = draft ? RotaColors::darkOrange : RotaColors::blue;
+    m_live->setIcon(MaterialIcon::icon(QStringLiteral("check_circle"), draft ? RotaColors::grey : tint));
+    m_draft->setIcon(MaterialIcon::icon(QStringLiteral("note"), draft ? tint : RotaColors::grey));
     for (QToolButton* segment : {m_live, m_draft}) {
         QFont font = segment->font();
         font.setBold(segment->isChecked());
@@ -488,8 +470,12 @@ void RotaScreen::print() {
         .then(this, [](const QByteArray& bytes) { return NativePrintService::printRota(bytes); })
         .unwrap()
         .then(this, [this](QFuture<void> done) {
-            const QString error = failureOf(done);
-            if (!error.isEmpty()) MessageBar::show(this, QStringLiteral("Error generating PDF: %1").arg(error));
+            try {
+                done.waitForFinished();
+            } catch (...) {
+                MessageBar::show(
+                    this, QStringLiteral("Error generating PDF: %1").arg(errorMessage(std::current_exception())));
+            }
             m_printing = false;
             updateControls();
         });
