@@ -1,6 +1,11 @@
 #include "ui/layout/screen_factory.h"
 
+#include "ui/screens/clients/clients_screen.h"
+#include "ui/screens/employees/employees_screen.h"
+#include "ui/screens/important_dates/important_dates_screen.h"
 #include "ui/screens/rota/rota_screen.h"
+#include "ui/screens/shift_availability/shift_availability_list_screen.h"
+#include "ui/widgets/page_stack.h"
 
 #include <QLabel>
 
@@ -19,6 +24,15 @@ QWidget* placeholder(AppScreen screen) {
 QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
     switch (screen) {
     case AppScreen::rota: return new RotaScreen(context);
-    default: return placeholder(screen);
+    case AppScreen::employees:
+        return new PageStack(new EmployeesScreen(context.data, context.employeeSearchQuery.value_or(QString())));
+    case AppScreen::clients:
+        return new PageStack(new ClientsScreen(context.data, context.clientSearchQuery.value_or(QString())));
+    case AppScreen::importantDates:
+        return new ImportantDatesScreen(context.data, context.importantDatesClientId);
+    case AppScreen::shiftAvailability:
+        return new ShiftAvailabilityListScreen(context.data);
+    default:
+        return placeholder(screen);
     }
 }

@@ -1,0 +1,65 @@
+#pragma once
+// Creates or edits one client. An edit replaces name, initials, address,
+// location, staffing numbers and group, and keeps the client's important
+// dates, team leader and regular staff as stored.
+#include "models/models.h"
+#include "ui/widgets/record_dialog.h"
+
+#include <memory>
+#include <optional>
+
+class ChoiceBox;
+class DataService;
+class FormField;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class Subscription;
+class WholeNumberField;
+
+class ServiceUserDialog : public RecordDialog {
+    Q_OBJECT
+public:
+    static const QStringList& clientGroups();
+
+    ServiceUserDialog(DataService& data, std::optional<ServiceUserModel> existing, QWidget* parent = nullptr);
+    ~ServiceUserDialog() override;
+
+    bool isNew() const { return !m_existing.has_value(); }
+    QString savedName() const;
+    ServiceUserModel record() const;
+
+    QLineEdit* nameField() const { return m_name; }
+    QLineEdit* initialsField() const { return m_initials; }
+    QPlainTextEdit* addressField() const { return m_address; }
+    WholeNumberField* amField() const { return m_am; }
+    WholeNumberField* pmField() const { return m_pm; }
+    ChoiceBox* locationBox() const { return m_location; }
+    ChoiceBox* groupBox() const { return m_group; }
+    FormField* field(const QString& label) const;
+
+protected:
+    bool validate() override;
+    QFuture<void> write() override;
+
+private:
+    void showLocations(const QStringList& names);
+
+    DataService& m_data;
+    std::optional<ServiceUserModel> m_existing;
+    QString m_workingLocation;
+    bool m_locationsShown = false;
+
+    QLineEdit* m_name;
+    QLineEdit* m_initials;
+    ChoiceBox* m_location;
+    QProgressBar* m_locationsLoading;
+    QLabel* m_noLocations;
+    QPlainTextEdit* m_address;
+    WholeNumberField* m_am;
+    WholeNumberField* m_pm;
+    ChoiceBox* m_group;
+    QList<FormField*> m_fields;
+    std::unique_ptr<Subscription> m_locations;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// Creates or edits one staff member: personal details, portal login, job,
+// contract, holidays and groups. An edit replaces exactly the fields shown
+// here and keeps availability, colour, team-leader flag and device tokens.
+#include "models/models.h"
+#include "ui/widgets/record_dialog.h"
+
+#include <memory>
+#include <optional>
+
+class ChoiceBox;
+class DataService;
+class DateField;
+class DecimalField;
+class FormField;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class Subscription;
+
+class EmployeeDialog : public RecordDialog {
+    Q_OBJECT
+public:
+    // groups: the names the group menu offers, in order.
+    EmployeeDialog(DataService& data, std::optional<EmployeeModel> existing, QStringList groups,
+                   QWidget* parent = nullptr);
+    ~EmployeeDialog() override;
+
+    bool isNew() const { return !m_existing.has_value(); }
+    QString savedName() const;
+    // The record Save writes.
+    EmployeeModel record() const;
+
+    QLineEdit* nameField() const { return m_name; }
+    QLineEdit* usernameField() const { return m_username; }
+    DecimalField* contractHoursField() const { return m_contractHours; }
+    DecimalField* minHoursField() const { return m_minHours; }
+    DecimalField* maxHoursField() const { return m_maxHours; }
+    ChoiceBox* roleBox() const { return m_role; }
+    ChoiceBox* statusBox() const { return m_status; }
+    ChoiceBox* placeBox() const { return m_place; }
+    QListWidget* holidayList() const { return m_holidayList; }
+    const QList<QDateTime>& holidays() const { return m_holidays; }
+    const QStringList& assignedGroups() const { return m_groups; }
+    // Adds every calendar day of the span the list does not hold yet, keeping it sorted.
+    void addHolidays(const QDate& first, const QDate& last);
+    void addGroup(const QString& group);
+    void removeGroup(const QString& group);
+    void setDateOfBirth(const QDate& date);
+    void setServiceEndDate(const QDate& date);
+
+protected:
+    bool validate() override;
+    QFuture<void> write() override;
+
+private:
+    QWidget* personalSection();
+    QWidget* jobSection();
+    QWidget* contractSection();
+    QWidget* holidaySection();
+    QWidget* groupSection();
+    void showLocations(const QStringList& names);
+    void showHolidays();
+    void showGroups();
+
+    DataService& m_data;
+    std::optional<EmployeeModel> m_existing;
+    QStringList m_groupChoices;
+    QString m_workingPlace;
+    std::optional<QDate> m_dateOfBirth;
+    std::optional<QDate> m_serviceEnd;
+    QList<QDateTime> m_holidays;
+    QStringList m_groups;
+
+    QLineEdit* m_name;
+    FormField* m_nameField;
+    DateField* m_birth;
+    QLineEdit* m_username;
+    ChoiceBox* m_role;
+    ChoiceBox* m_place;
+    QLabel* m_noLocations;
+    QProgressBar* m_locationsLoading;
+    DecimalField* m_contractHours;
+    DecimalField* m_minHours;
+    DecimalField* m_maxHours;
+    ChoiceBox* m_status;
+    DateField* m_end;
+    QListWidget* m_holidayList;
+    QLabel* m_noHolidays;
+    QHBoxLayout* m_chipRow;
+    std::unique_ptr<Subscription> m_locations;
+};

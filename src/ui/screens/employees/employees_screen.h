@@ -1,0 +1,43 @@
+#pragma once
+// The staff register: a live, searchable and filterable list of staff cards
+// with the new/edit dialog, delete, and a shortcut to each person's
+// availability grid.
+#include "models/models.h"
+
+#include <QWidget>
+#include <optional>
+
+class DataService;
+class EmployeeListModel;
+class RecordFilterProxy;
+class RecordListPage;
+
+class EmployeesScreen : public QWidget {
+    Q_OBJECT
+public:
+    EmployeesScreen(DataService& data, const QString& initialSearch = {}, QWidget* parent = nullptr);
+
+    RecordListPage* page() const { return m_page; }
+    RecordFilterProxy* proxy() const { return m_proxy; }
+    EmployeeListModel* model() const { return m_model; }
+    const QStringList& groups() const { return m_groups; }
+
+    void setStatusFilter(const std::optional<QString>& status);
+    void setGroupFilter(const std::optional<QString>& group);
+    void openFilters();
+    // The dialog for a new record (none) or for the given one.
+    void openDialog(const std::optional<EmployeeModel>& existing);
+    void confirmDelete(const EmployeeModel& employee);
+    void openAvailability(const EmployeeModel& employee);
+
+private:
+    void runAction(const QString& action, int sourceRow);
+
+    DataService& m_data;
+    EmployeeListModel* m_model;
+    RecordFilterProxy* m_proxy;
+    RecordListPage* m_page;
+    QStringList m_groups{QStringLiteral("General")};
+    std::optional<QString> m_status;
+    std::optional<QString> m_group;
+};

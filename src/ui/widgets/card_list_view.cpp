@@ -1,0 +1,262 @@
+#include "ui/widgets/card_list_view.h"
+
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/material_icon.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace {
+
+constexpr int outerGap = 4;  // half the 8 between cards
+constexpr int padding = 12;
+constexpr int avatarSize = 40;
+constexpr int buttonSize = 36;
+const QString moreActions = QStringLiteral("More actions");
+
+QRect cardRectOf(const QRect& rowRect) { return rowRect.adjusted(8, outerGap, -8, -outerGap); }
+
+QColor rgb(QRgb value) { return QColor::fromRgba(value); }
+
+class CardDelegate : public QStyledItemDelegate {
+public:
+    explicit CardDelegate(CardListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int lines = int(index.data(CardRole::Lines).toStringList().size());
+        const QFontMetrics title(titleFont(option.font));
+        const QFontMetrics small(lineFont(option.font));
+        const int text = title.height() + lines * (small.height() + 2);
+        return {200, std::max(avatarSize, text) + 2 * padding + 2 * outerGap};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const ColorScheme& scheme = AppTheme::current();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect card = cardRectOf(option.rect);
+        const bool highlighted = index.data(CardRole::Highlighted).toBool();
+        const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter->fillPath(shape, rgb(highlighted ? scheme.primaryContainer : scheme.surfaceContainerLow));
+        painter->setPen(QPen(rgb(current ? scheme.primary : scheme.outlineVariant), current ? 2 : 1));
+        painter->drawPath(shape);
+
+        const QRect avatar(card.left() + 16, card.center().y() - avatarSize / 2, avatarSize, avatarSize);
+        QColor avatarColor = index.data(CardRole::AvatarColor).value<QColor>();
+        if (!avatarColor.isValid()) avatarColor = rgb(scheme.secondaryContainer);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(avatarColor);
+        painter->drawEllipse(avatar);
+        const QColor onAvatar = avatarColor.lightnessF() > 0.6 ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white);
+        if (const QString icon = index.data(CardRole::AvatarIcon).toString(); !icon.isEmpty()) {
+            const QRect glyph(avatar.center().x() - 11, avatar.center().y() - 11, 22, 22);
+            painter->drawPixmap(glyph, MaterialIcon::pixmap(icon, onAvatar, 22, painter->device()->devicePixelRatioF()));
+        } else {
+            const QString text = index.data(CardRole::AvatarText).toString();
+            QFont avatarFont = option.font;
+            avatarFont.setBold(true);
+            // Two lines (a day over its month) in a smaller type.
+            if (text.contains(QLatin1Char('\n'))) avatarFont.setPointSizeF(avatarFont.pointSizeF() * 0.75);
+            painter->setFont(avatarFont);
+            painter->setPen(onAvatar);
+            painter->drawText(avatar, Qt::AlignCenter, text);
+        }
+
+        const QList<QRect> buttons = m_view->actionRects(card);
+        int right = card.right() - padding;
+        for (const QRect& button : buttons) right = std::min(right, button.left() - 4);
+        const QColor onCard = rgb(highlighted ? scheme.onPrimaryContainer : scheme.onSurface);
+        const QColor muted = rgb(highlighted ? scheme.onPrimaryContainer : scheme.onSurfaceVariant);
+        paintText(painter, option, index, QRect(avatar.right() + 16, card.top(), right - avatar.right() - 16,
+                                                card.height()), onCard, muted);
+        paintTrailing(painter, index, buttons, onCard, scheme);
+        painter->restore();
+    }
+
+private:
+    static QFont titleFont(QFont font) {
+        font.setWeight(QFont::DemiBold);
+        return font;
+    }
+    static QFont lineFont(QFont font) {
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        return font;
+    }
+
+    void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& box,
+                   const QColor& onCard, const QColor& muted) const {
+        const QStringList lines = index.data(CardRole::Lines).toStringList();
+        const QFont title = titleFont(option.font);
+        const QFont small = lineFont(option.font);
+        const int height = QFontMetrics(title).height() + int(lines.size()) * (QFontMetrics(small).height() + 2);
+        int y = box.center().y() - height / 2;
+        painter->setFont(title);
+        painter->setPen(onCard);
+        const QFontMetrics titleMetrics(title);
+        painter->drawText(QRect(box.left(), y, box.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, box.width()));
+        y += titleMetrics.height() + 2;
+        for (int i = 0; i < lines.size(); ++i) {
+            QFont font = small;
+            QColor colour = muted;
+            if (i == 0) {
+                font.setBold(index.data(CardRole::FirstLineBold).toBool());
+                const QColor first = index.data(CardRole::FirstLineColor).value<QColor>();
+                if (first.isValid()) colour = first;
+            }
+            const QFontMetrics metrics(font);
+            painter->setFont(font);
+            painter->setPen(colour);
+            painter->drawText(QRect(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(lines[i], Qt::ElideRight, box.width()));
+            y += metrics.height() + 2;
+        }
+    }
+
+    void paintTrailing(QPainter* painter, const QModelIndex& index, const QList<QRect>& buttons, const QColor& onCard,
+                       const ColorScheme& scheme) const {
+        const qreal dpr = painter->device()->devicePixelRatioF();
+        auto icon = [&](const QRect& box, const QString& name, const QColor& colour) {
+            const QRect glyph(box.center().x() - 11, box.center().y() - 11, 22, 22);
+            painter->drawPixmap(glyph, MaterialIcon::pixmap(name, colour, 22, dpr));
+        };
+        switch (m_view->trailing()) {
+        case CardListView::Trailing::chevron:
+            icon(buttons.value(0), QStringLiteral("chevron_right"), onCard);
+            return;
+        case CardListView::Trailing::checkbox: {
+            const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            icon(buttons.value(0), checked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+                 checked ? rgb(scheme.primary) : onCard);
+            return;
+        }
+        case CardListView::Trailing::none:
+            break;
+        }
+        int i = 0;
+        for (const CardAction& action : m_view->cardActions())
+            icon(buttons.value(i++), action.icon, action.danger ? rgb(scheme.error) : rgb(scheme.primary));
+        if (!m_view->menuActions().isEmpty()) icon(buttons.value(i), QStringLiteral("more_vert"), onCard);
+    }
+
+    CardListView* m_view;
+};
+
+}  // namespace
+
+CardListView::CardListView(QWidget* parent) : QListView(parent) {
+    setItemDelegate(new CardDelegate(this));
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+}
+
+void CardListView::setCardActions(QList<CardAction> actions) {
+    m_cardActions = std::move(actions);
+    viewport()->update();
+}
+
+void CardListView::setMenuActions(QList<CardAction> actions) {
+    m_menuActions = std::move(actions);
+    viewport()->update();
+}
+
+void CardListView::setTrailing(Trailing trailing) {
+    m_trailing = trailing;
+    viewport()->update();
+}
+
+QList<QRect> CardListView::actionRects(const QRect& cardRect) const {
+    int count = 0;
+    if (m_trailing != Trailing::none) count = 1;
+    else count = int(m_cardActions.size()) + (m_menuActions.isEmpty() ? 0 : 1);
+    QList<QRect> rects;
+    int right = cardRect.right() - 8;
+    const int top = cardRect.center().y() - buttonSize / 2;
+    for (int i = 0; i < count; ++i) {
+        rects.prepend(QRect(right - buttonSize + 1, top, buttonSize, buttonSize));
+        right -= buttonSize;
+    }
+    return rects;
+}
+
+void CardListView::mouseReleaseEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QListView::mouseReleaseEvent(event);
+    if (!index.isValid() || event->button() != Qt::LeftButton) return;
+    if (m_trailing == Trailing::none) {
+        const QList<QRect> rects = actionRects(cardRectOf(visualRect(index)));
+        for (int i = 0; i < rects.size(); ++i) {
+            if (!rects[i].contains(event->position().toPoint())) continue;
+            if (i < m_cardActions.size()) emit actionTriggered(m_cardActions[i].name, index);
+            else openMenu(index, m_menuActions, viewport()->mapToGlobal(rects[i].bottomLeft()));
+            return;
+        }
+    }
+    emit cardActivated(index);
+}
+
+void CardListView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex index = currentIndex();
+    if (index.isValid() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        emit cardActivated(index);
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void CardListView::contextMenuEvent(QContextMenuEvent* event) {
+    QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    if (!index.isValid() || m_trailing != Trailing::none) return;
+    setCurrentIndex(index);
+    openMenu(index, m_cardActions + m_menuActions, event->globalPos());
+}
+
+bool CardListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && m_trailing == Trailing::none) {
+            const QList<QRect> rects = actionRects(cardRectOf(visualRect(index)));
+            for (int i = 0; i < rects.size(); ++i) {
+                if (!rects[i].contains(help->pos())) continue;
+                QToolTip::showText(help->globalPos(), i < m_cardActions.size() ? m_cardActions[i].name : moreActions,
+                                   viewport(), rects[i]);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void CardListView::openMenu(const QModelIndex& index, const QList<CardAction>& actions, const QPoint& globalPos) {
+    if (actions.isEmpty()) return;
+    QMenu menu(this);
+    menu.setAccessibleName(moreActions);
+    for (const CardAction& action : actions) {
+        QAction* entry = menu.addAction(MaterialIcon::icon(action.icon, action.danger
+                                                                            ? QColor::fromRgba(AppTheme::current().error)
+                                                                            : QColor::fromRgba(AppTheme::current().primary)),
+                                        action.name);
+        entry->setData(action.name);
+    }
+    const QPersistentModelIndex target(index);
+    if (QAction* chosen = menu.exec(globalPos); chosen && target.isValid())
+        emit actionTriggered(chosen->data().toString(), target);
+}

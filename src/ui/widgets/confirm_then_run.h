@@ -1,0 +1,22 @@
+#pragma once
+// A confirmation whose action is a write: on the named action the write runs
+// with both buttons disabled; success closes the dialog and calls onSuccess,
+// a failure keeps it open with "{errorPrefix}{error}" in red.
+#include <QFuture>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+struct ConfirmedWrite {
+    QString title;
+    QString message;
+    QString actionLabel;
+    std::function<QFuture<void>()> run;
+    std::function<void()> onSuccess;
+    QString errorPrefix = QStringLiteral("Error: ");
+    bool destructive = true;
+};
+
+// Modal; true when the write ran and succeeded.
+bool confirmThenRun(QWidget* parent, const ConfirmedWrite& write);

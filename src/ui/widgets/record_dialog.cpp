@@ -1,0 +1,99 @@
+#include "ui/widgets/record_dialog.h"
+
+#include "ui/widgets/message_bar.h"
+#include "ui/widgets/when_done.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+RecordDialog::RecordDialog(const QString& title, const QString& saveLabel, int width, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    setMinimumWidth(width);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    auto* heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setProperty("textStyle", "titleLarge");
+    layout->addWidget(heading);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formHost = new QWidget;
+    m_form = new QVBoxLayout(m_formHost);
+    m_form->setContentsMargins(0, 0, 4, 0);
+    m_form->setSpacing(12);
+    scroll->setWidget(m_formHost);
+    layout->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setProperty("role", "textButton");
+    m_cancel->setAutoDefault(false);
+    m_save = new QPushButton(saveLabel, this);
+    m_save->setProperty("role", "filledButton");
+    m_save->setDefault(true);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    layout->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, &RecordDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, &RecordDialog::save);
+}
+
+void RecordDialog::watchForChanges(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) connect(line, &QLineEdit::textEdited, this, &RecordDialog::markModified);
+    else if (auto* combo = qobject_cast<QComboBox*>(field))
+        connect(combo, &QComboBox::activated, this, &RecordDialog::markModified);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+        connect(text, &QPlainTextEdit::textChanged, this, &RecordDialog::markModified);
+    else if (auto* rich = qobject_cast<QTextEdit*>(field))
+        connect(rich, &QTextEdit::textChanged, this, &RecordDialog::markModified);
+    else if (auto* box = qobject_cast<QCheckBox*>(field))
+        connect(box, &QCheckBox::toggled, this, &RecordDialog::markModified);
+}
+
+void RecordDialog::markModified() {
+    if (m_modified) return;
+    m_modified = true;
+    setWindowTitle(windowTitle() + QStringLiteral(" *"));
+    emit modifiedChanged(true);
+}
+
+void RecordDialog::save() {
+    if (m_saving || !validate()) return;
+    setSaving(true);
+    whenDone(
+        write(), this,
+        [this] {
+            setSaving(false);
+            emit saved();
+            accept();
+        },
+        [this](const QString& error) {
+            setSaving(false);
+            MessageBar::showError(this, error);
+        });
+}
+
+void RecordDialog::reject() {
+    if (!m_saving) QDialog::reject();
+}
+
+void RecordDialog::setSaving(bool saving) {
+    m_saving = saving;
+    m_save->setEnabled(!saving);
+    m_cancel->setEnabled(!saving);
+    m_formHost->setEnabled(!saving);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The search and filters of a record list: a row passes when the search text
+// is a plain substring (ignoring case) of one of its search roles and the
+// screen's own filter accepts it. Never a pattern.
+#include <QSortFilterProxyModel>
+#include <functional>
+
+class RecordFilterProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using RowFilter = std::function<bool(int sourceRow)>;
+
+    explicit RecordFilterProxy(QObject* parent = nullptr);
+
+    // The roles the search looks in (the display text when not set).
+    void setSearchRoles(QList<int> roles);
+    void setSearchText(const QString& text);
+    QString searchText() const { return m_search; }
+    // The screen's filters (status, group, ...); call refilter() when they change.
+    void setRowFilter(RowFilter filter);
+    void refilter();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QList<int> m_roles{Qt::DisplayRole};
+    QString m_search;
+    RowFilter m_filter;
+};

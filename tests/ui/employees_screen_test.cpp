@@ -1,0 +1,250 @@
+#include "services/data/data_service.h"
+#include "support/dialog_answer.h"
+#include "support/store_test_support.h"
+#include "ui/layout/screen_factory.h"
+#include "ui/screens/availability/availability_grid_screen.h"
+#include "ui/screens/employees/employee_dialog.h"
+#include "ui/screens/employees/employee_list_model.h"
+#include "ui/screens/employees/employees_screen.h"
+#include "ui/widgets/card_list_view.h"
+#include "ui/widgets/empty_state.h"
+#include "ui/widgets/message_bar.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/record_fields.h"
+#include "ui/widgets/record_filter_proxy.h"
+#include "ui/widgets/record_list_area.h"
+#include "ui/widgets/record_list_page.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EmployeesScreenTest : public ::testing::Test {
+protected:
+    std::unique_ptr<PageStack> open(const QString& search = {}) {
+        auto* screen = new EmployeesScreen(data, search);
+        auto stack = std::make_unique<PageStack>(screen);
+        stack->resize(900, 700);
+        stack->show();
+        this->screen = screen;
+        EXPECT_TRUE(spinUntil([&] { return screen->page()->area()->page() != RecordListArea::Page::loading; }));
+        return stack;
+    }
+
+    QString add(const QString& name, const std::function<void(EmployeeModel&)>& edit = {}) {
+        EmployeeModel e;
+        e.name = name;
+        if (edit) edit(e);
+        return await(data.addEmployee(e));
+    }
+
+    Json storedMap(const QString& id) { return await(temp.store->getById(Collections::employees, id))->data; }
+
+    QStringList shown() const {
+        QStringList names;
+        for (int row = 0; row < screen->proxy()->rowCount(); ++row)
+            names << screen->proxy()->index(row, 0).data().toString();
+        return names;
+    }
+
+    // Opens the dialog, lets `fill` work in it, presses its Save and waits for it to close.
+    void saveThroughDialog(const std::optional<EmployeeModel>& existing, const std::function<void(EmployeeDialog*)>& fill) {
+        answerNextDialog([fill](QDialog* d) {
+            auto* dialog = qobject_cast<EmployeeDialog*>(d);
+            ASSERT_NE(dialog, nullptr);
+            spinUntil([&] { return dialog->placeBox()->isVisible() || !dialog->findChild<QProgressBar*>()->isVisible(); });
+            fill(dialog);
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            if (!spinUntil([&] { return !dialog->isVisible(); }, 3000)) dialog->done(QDialog::Rejected);
+        });
+        screen->openDialog(existing);
+    }
+
+    TempStore temp;
+    DataService data{temp.store};
+    EmployeesScreen* screen = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EmployeesScreenTest, EmptyCollectionAndUnmatchedSearchShowTheEmptyStateBelowTheSearch) {
+    auto stack = open();
+    EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::empty);
+    EXPECT_EQ(screen->page()->area()->findChild<EmptyState*>()->title(), QStringLiteral("No employees found"));
+    add(QStringLiteral("Ann Lee"));
+    ASSERT_TRUE(spinUntil([&] { return screen->page()->area()->page() == RecordListArea::Page::list; }));
+    QTest::keyClicks(screen->page()->searchField(), QStringLiteral("zed"));
+    EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::empty);
+    EXPECT_TRUE(screen->page()->searchField()->isVisible());
+}
+
+TEST_F(EmployeesScreenTest, OpensPreSearchedFromTheDashboardAndShowsCards) {
+    add(QStringLiteral("Ann Lee"), [](EmployeeModel& e) {
+        e.role = QStringLiteral("Nurse");
+        e.contractHours = 40;
+        e.assignedGroups = {QStringLiteral("General"), QStringLiteral("Rose")};
+        e.dateOfBirth = QDate(1990, 4, 5).startOfDay();
+    });
+    add(QStringLiteral("Bob Stone"));
+    ScreenContext context{.data = data};
+    context.employeeSearchQuery = QStringLiteral("ann");
+    std::unique_ptr<QWidget> built(buildScreen(AppScreen::employees, context));
+    auto* employees = built->findChild<EmployeesScreen*>();
+    ASSERT_NE(employees, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return employees->proxy()->rowCount() == 1; }));
+    EXPECT_EQ(employees->page()->searchField()->text(), QStringLiteral("ann"));
+    const QModelIndex card = employees->proxy()->index(0, 0);
+    EXPECT_EQ(card.data().toString(), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(card.data(CardRole::Lines).toStringList(),
+              (QStringList{"Nurse • 40.0h • Leicester", "Groups: General, Rose", "DOB: 05/04/1990"}));
+    QAbstractItemModelTester tester(employees->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+}
+
+TEST_F(EmployeesScreenTest, ANewRecordIsStoredWithEveryDefault) {
+    auto stack = open();
+    saveThroughDialog(std::nullopt, [](EmployeeDialog* dialog) {
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("Cara Moss"));
+    });
+    ASSERT_TRUE(spinUntil([&] { return screen->model()->rowCount() == 1; }));
+    EXPECT_EQ(MessageBar::current(screen)->text(), QStringLiteral("Cara Moss added successfully"));
+    const Json stored = storedMap(screen->model()->record(0).id);
+    EXPECT_EQ(stored.dump(), Json::parse(R"({"name":"Cara Moss","role":"Carer","contract_hours":37.5,"min_hours":20.0,
+        "max_hours":48.0,"contract_status":"Active","service_end_date":null,"availability":{},
+        "assigned_groups":["General"],"holidays":[],"date_of_birth":null,"place_of_service":"Leicester",
+        "color_value":4280391411,"is_general_team_leader":false,"username":"","fcm_tokens":[]})")
+                                 .dump());
+}
+
+TEST_F(EmployeesScreenTest, ValidationAndNumbersFallBack) {
+    auto stack = open();
+    saveThroughDialog(std::nullopt, [](EmployeeDialog* dialog) {
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        for (FormField* field : dialog->findChildren<FormField*>())
+            if (field->editor() == dialog->nameField()) EXPECT_EQ(field->message(), QStringLiteral("Required"));
+        dialog->nameField()->setText(QStringLiteral("Dan"));
+        dialog->contractHoursField()->setText(QStringLiteral("nan"));
+        dialog->minHoursField()->setText(QStringLiteral("12.5"));
+        dialog->maxHoursField()->setText(QStringLiteral("lots"));
+    });
+    ASSERT_TRUE(spinUntil([&] { return screen->model()->rowCount() == 1; }));
+    const EmployeeModel dan = screen->model()->record(0);
+    EXPECT_EQ(dan.contractHours, 37.5);
+    EXPECT_EQ(dan.minHours, 12.5);
+    EXPECT_EQ(dan.maxHours, 48);
+}
+
+TEST_F(EmployeesScreenTest, EditingChangesOnlyTheDialogsFieldsAndKeepsUnlistedValues) {
+    const QString id = add(QStringLiteral("Eve"), [](EmployeeModel& e) {
+        e.role = QStringLiteral("Healthcare Assistant");
+        e.contractStatus = QStringLiteral("On Leave");
+        e.placeOfService = QStringLiteral("Derby");
+        e.serviceEndDate = QDateTime(QDate(2030, 1, 2), QTime(9, 30));
+        e.availability = {{QStringLiteral("2025-03"), {{QStringLiteral("Mon_am"), false}}}};
+        e.colorValue = 0xFF112233;
+        e.isGeneralTeamLeader = true;
+        e.fcm_tokens = {QStringLiteral("token")};
+    });
+    await(data.addLocation(QStringLiteral("Leicester")));
+    const Json before = storedMap(id);
+    auto stack = open();
+    saveThroughDialog(screen->model()->record(0), [](EmployeeDialog* dialog) {
+        EXPECT_EQ(dialog->roleBox()->currentText(), QStringLiteral("Healthcare Assistant"));
+        EXPECT_EQ(dialog->placeBox()->currentText(), QStringLiteral("Derby"));
+        dialog->usernameField()->setText(QStringLiteral("eve1"));
+    });
+    ASSERT_TRUE(spinUntil([&] { return storedMap(id)["username"] == "eve1"; }));
+    Json after = storedMap(id);
+    after["username"] = "";
+    EXPECT_EQ(after.dump(), before.dump());
+    EXPECT_EQ(MessageBar::current(screen)->text(), QStringLiteral("Eve updated successfully"));
+}
+
+TEST_F(EmployeesScreenTest, HolidaysAndGroupsInTheDialog) {
+    EmployeeModel existing;
+    existing.id = QStringLiteral("x");
+    existing.holidays = {QDate(2030, 5, 2).startOfDay().addSecs(13 * 3600)};
+    EmployeeDialog dialog(data, existing, {QStringLiteral("General"), QStringLiteral("Rose")});
+    dialog.addHolidays(QDate(2030, 5, 1), QDate(2030, 5, 3));
+    dialog.addHolidays(QDate(2030, 4, 30), QDate(2030, 4, 30));
+    QList<QDate> days;
+    for (const QDateTime& d : dialog.holidays()) days << d.date();
+    EXPECT_EQ(days, (QList<QDate>{{2030, 4, 30}, {2030, 5, 1}, {2030, 5, 2}, {2030, 5, 3}}));
+    EXPECT_EQ(dialog.holidays()[2].time(), QTime(13, 0));  // the stored one, untouched
+    EXPECT_EQ(dialog.holidayList()->item(0)->text(), QStringLiteral("Tue, 30 Apr 2030"));
+    dialog.addGroup(QStringLiteral("Rose"));
+    dialog.removeGroup(QStringLiteral("General"));
+    EXPECT_EQ(dialog.record().assignedGroups, QStringList{"Rose"});
+    EXPECT_FALSE(dialog.record().serviceEndDate.has_value());
+}
+
+TEST_F(EmployeesScreenTest, AFailedSaveKeepsTheDialogOpenAndADoubleClickAddsOnce) {
+    const QString id = add(QStringLiteral("Fay"));
+    auto stack = open();
+    failInsertOf(temp.databasePath(), Collections::employees, id);
+    QString error;
+    answerNextDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<EmployeeDialog*>(d);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        spinUntil([&] { return dialog->saveButton()->isEnabled(); });
+        EXPECT_TRUE(dialog->isVisible());
+        error = MessageBar::current(dialog) ? MessageBar::current(dialog)->text() : QString();
+        dialog->reject();
+    });
+    screen->openDialog(screen->model()->record(0));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error: "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(kPlantedFailure));
+
+    saveThroughDialog(std::nullopt, [](EmployeeDialog* dialog) {
+        dialog->nameField()->setText(QStringLiteral("Gus"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    });
+    spinFor(200);
+    EXPECT_EQ(await(data.fetchEmployees()).size(), 2);
+}
+
+TEST_F(EmployeesScreenTest, DeleteAsksAndReportsFailure) {
+    const QString id = add(QStringLiteral("Hal"));
+    auto stack = open();
+    runSql(temp.databasePath(), QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON documents BEGIN "
+                                               "SELECT RAISE(ABORT, 'Planted failure'); END"));
+    QString failure;
+    answerNextDialog([&](QDialog* dialog) {
+        pressButton(dialog, QStringLiteral("Delete"));
+        spinUntil([&] { return MessageBar::current(dialog) != nullptr; });
+        failure = MessageBar::current(dialog)->text();
+        EXPECT_TRUE(dialog->isVisible());
+        runSql(temp.databasePath(), QStringLiteral("DROP TRIGGER keep"));
+        pressButton(dialog, QStringLiteral("Delete"));
+    });
+    screen->confirmDelete(screen->model()->record(0));
+    EXPECT_EQ(failure, QStringLiteral("Error deleting: Planted failure"));
+    EXPECT_FALSE(await(data.fetchEmployeeById(id)).has_value());
+    EXPECT_EQ(MessageBar::current(screen)->text(), QStringLiteral("Hal deleted"));
+    EXPECT_EQ(MessageBar::current(screen)->kind(), MessageKind::notice);
+}
+
+TEST_F(EmployeesScreenTest, FiltersAndTheAvailabilityShortcut) {
+    add(QStringLiteral("Ivy"), [](EmployeeModel& e) { e.assignedGroups = {QStringLiteral("Rose")}; });
+    add(QStringLiteral("Jon"), [](EmployeeModel& e) { e.contractStatus = QStringLiteral("Expired"); });
+    auto stack = open();
+    screen->setStatusFilter(QStringLiteral("Expired"));
+    EXPECT_EQ(shown(), QStringList{"Jon"});
+    screen->setStatusFilter(std::nullopt);
+    screen->setGroupFilter(QStringLiteral("Rose"));
+    EXPECT_EQ(shown(), QStringList{"Ivy"});
+    screen->setGroupFilter(std::nullopt);
+
+    CardListView* view = screen->page()->view();
+    const QModelIndex first = screen->proxy()->index(0, 0);
+    const QRect button = view->actionRects(view->visualRect(first).adjusted(8, 4, -8, -4)).first();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+    ASSERT_EQ(stack->depth(), 1);
+    auto* grid = qobject_cast<AvailabilityGridScreen*>(stack->top());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return !grid->isLoading(); }));
+}

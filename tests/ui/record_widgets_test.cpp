@@ -1,0 +1,273 @@
+#include "services/data/data_service.h"
+#include "support/fake_stores.h"
+#include "support/test_support.h"
+#include "ui/widgets/card_list_view.h"
+#include "ui/widgets/confirm_then_run.h"
+#include "ui/widgets/empty_state.h"
+#include "ui/widgets/message_bar.h"
+#include "ui/widgets/record_dialog.h"
+#include "ui/widgets/record_fields.h"
+#include "ui/widgets/record_filter_proxy.h"
+#include "ui/widgets/record_list_area.h"
+#include "ui/widgets/record_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QPromise>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+struct Item {
+    QString id;
+    QString name;
+};
+
+class ItemModel : public RecordListModel<Item> {
+public:
+    using RecordListModel<Item>::RecordListModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        if (role == Qt::DisplayRole) return record(index.row()).name;
+        if (role == IdRole) return record(index.row()).id;
+        return {};
+    }
+};
+
+QList<Item> items(const QStringList& ids) {
+    QList<Item> list;
+    for (const QString& id : ids) list.append({id, QStringLiteral("Name %1").arg(id)});
+    return list;
+}
+
+QStringList idsOf(const QAbstractItemModel& model) {
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids << model.index(row, 0).data(RecordListModelBase::IdRole).toString();
+    return ids;
+}
+
+}  // namespace
+
+TEST(RecordListModel, DeliveriesUpdateRowsInPlaceAndKeepPersistentRows) {
+    ItemModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.state(), RecordListModelBase::State::loading);
+    model.setRecords(items({"a", "b", "c", "d"}));
+    EXPECT_EQ(model.state(), RecordListModelBase::State::ready);
+
+    const QPersistentModelIndex c = model.index(2);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    // b goes, x and y come, c is renamed.
+    QList<Item> next = items({"a", "x", "c", "d", "y"});
+    next[2].name = QStringLiteral("Renamed");
+    model.setRecords(next);
+    EXPECT_EQ(idsOf(model), (QStringList{"a", "x", "c", "d", "y"}));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_TRUE(c.isValid());
+    EXPECT_EQ(c.row(), 2);
+    EXPECT_EQ(c.data().toString(), QStringLiteral("Renamed"));
+
+    // A delivery that reorders kept records rebuilds the rows.
+    model.setRecords(items({"d", "a"}));
+    EXPECT_EQ(idsOf(model), (QStringList{"d", "a"}));
+    model.setRecords({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(RecordListModel, FollowsTheStreamUntilDeleted) {
+    auto store = std::make_shared<ScriptedStore>();
+    DataService data(store);
+    auto* model = new ItemModel;
+    model->subscribe([&](QObject* context, StreamCallback<Item> onEvent) {
+        return data.streamLocations(context, [onEvent](const Result<QList<LocationModel>>& event) {
+            if (!event.ok()) return onEvent(Result<QList<Item>>::failure(event.error()));
+            QList<Item> list;
+            for (const auto& location : event.value()) list.append({location.id, location.name});
+            onEvent(Result<QList<Item>>::success(list));
+        });
+    });
+    store->deliver(Collections::locations, {DocList{{QStringLiteral("l1"), Json{{"name", "Leicester"}}}}, {}});
+    EXPECT_EQ(idsOf(*model), QStringList{"l1"});
+    store->deliver(Collections::locations, {std::nullopt, QStringLiteral("disk gone")});
+    EXPECT_EQ(model->state(), RecordListModelBase::State::error);
+    EXPECT_EQ(model->error(), QStringLiteral("disk gone"));
+    delete model;
+    // A deleted model's subscription is cancelled: nothing is delivered to it.
+    store->deliver(Collections::locations, {DocList{}, {}});
+}
+
+TEST(RecordFilterProxy, SearchIsAPlainCaseInsensitiveSubstring) {
+    ItemModel model;
+    model.setRecords({{"1", "Anna Smith"}, {"2", "a.c (temp)"}, {"3", "ABC"}, {"4", "Ben [x]"}});
+    RecordFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const struct {
+        const char* search;
+        QStringList ids;
+    } cases[] = {
+        {"", {"1", "2", "3", "4"}}, {"anna", {"1"}},     {"SMITH", {"1"}}, {"a.c", {"2"}},
+        {"(temp", {"2"}},            {"[x]", {"4"}},      {".*", {}},        {"zzz", {}},
+    };
+    for (const auto& c : cases) {
+        proxy.setSearchText(QString::fromUtf8(c.search));
+        EXPECT_EQ(idsOf(proxy), c.ids) << c.search;
+    }
+    proxy.setSearchText({});
+    proxy.setRowFilter([&](int row) { return model.record(row).id != "3"; });
+    EXPECT_EQ(idsOf(proxy), (QStringList{"1", "2", "4"}));
+}
+
+TEST(RecordListArea, ShowsLoadingErrorEmptyAndList) {
+    ItemModel model;
+    RecordFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    auto* view = new CardListView;
+    view->setModel(&proxy);
+    RecordListArea area(&model, &proxy, view, new EmptyState(QStringLiteral("people"), QStringLiteral("None"), {}));
+    EXPECT_EQ(area.page(), RecordListArea::Page::loading);
+    model.setRecords(items({"a"}));
+    EXPECT_EQ(area.page(), RecordListArea::Page::list);
+    proxy.setSearchText(QStringLiteral("nobody"));
+    EXPECT_EQ(area.page(), RecordListArea::Page::empty);
+    proxy.setSearchText({});
+    EXPECT_EQ(area.page(), RecordListArea::Page::list);
+    model.setRecords({});
+    EXPECT_EQ(area.page(), RecordListArea::Page::empty);
+}
+
+TEST(RecordFields, DecimalsReadPointWhateverTheLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"37.5", 37.5}, {" 40 ", 40.0}, {"0", 0.0},          {"-2.25", -2.25},        {"37,5", std::nullopt},
+        {"nan", std::nullopt}, {"inf", std::nullopt}, {"-inf", std::nullopt}, {"1e999", std::nullopt},
+        {"abc", std::nullopt}, {"", std::nullopt},  {"1,000", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
+    DecimalField field(48);
+    field.setText(QStringLiteral("lots"));
+    EXPECT_EQ(field.value(), 48);
+    field.setText(QStringLiteral("1e999"));
+    EXPECT_EQ(field.value(), 48);
+    QLocale::setDefault(previous);
+
+    EXPECT_EQ(decimalText(37.5), QStringLiteral("37.5"));
+    EXPECT_EQ(decimalText(40), QStringLiteral("40.0"));
+    EXPECT_EQ(decimalText(20), QStringLiteral("20.0"));
+}
+
+TEST(RecordFields, WholeNumbersInTheirRange) {
+    const struct {
+        const char* text;
+        std::optional<qint64> value;
+    } cases[] = {{"0", 0}, {"20", 20}, {" 3 ", 3}, {"21", std::nullopt}, {"-1", std::nullopt},
+                 {"1.5", std::nullopt}, {"", std::nullopt}, {"two", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(parseWholeNumber(QString::fromUtf8(c.text), 0, 20), c.value) << c.text;
+}
+
+TEST(RecordFields, ChoiceBoxKeepsAStoredValueItDoesNotOffer) {
+    ChoiceBox box;
+    box.setChoices(QStringList{"Carer", "Nurse", "Senior Carer"}, QStringLiteral("Healthcare Assistant"));
+    EXPECT_EQ(box.value(), QStringLiteral("Healthcare Assistant"));
+    EXPECT_EQ(box.count(), 4);
+    box.setChoices({{QStringLiteral("No specific role"), QString()}, {QStringLiteral("Nurse Only"), "Nurse Only"}},
+                   QString());
+    EXPECT_EQ(box.currentText(), QStringLiteral("No specific role"));
+    EXPECT_EQ(box.count(), 2);
+    box.setChoices(QStringList{"A"});
+    EXPECT_EQ(box.value(), std::nullopt);
+}
+
+namespace {
+// A dialog whose write finishes when the test says so.
+class ScriptedDialog : public RecordDialog {
+public:
+    ScriptedDialog() : RecordDialog(QStringLiteral("New Thing"), QStringLiteral("Save Thing"), 400) {}
+    bool valid = true;
+    int writes = 0;
+    QPromise<void> promise;
+
+protected:
+    bool validate() override { return valid; }
+    QFuture<void> write() override {
+        ++writes;
+        promise = QPromise<void>();
+        promise.start();
+        return promise.future();
+    }
+};
+}  // namespace
+
+TEST(RecordDialog, SaveWaitsForTheWriteAndRunsItOnce) {
+    ScriptedDialog dialog;
+    dialog.show();
+    QSignalSpy saved(&dialog, &RecordDialog::saved);
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    dialog.save();
+    EXPECT_EQ(dialog.writes, 1);
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+    dialog.reject();  // Escape while writing does not abandon the write
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.promise.finish();
+    ASSERT_TRUE(spinUntil([&] { return saved.count() == 1; }));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(RecordDialog, FailedWriteKeepsTheDialogOpenWithTheError) {
+    ScriptedDialog dialog;
+    dialog.show();
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    dialog.promise.setException(std::make_exception_ptr(AppError(QStringLiteral("Could not save staff: disk full"))));
+    dialog.promise.finish();
+    ASSERT_TRUE(spinUntil([&] { return dialog.saveButton()->isEnabled(); }));
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_NE(MessageBar::current(&dialog), nullptr);
+    EXPECT_EQ(MessageBar::current(&dialog)->text(), QStringLiteral("Error: Could not save staff: disk full"));
+    EXPECT_EQ(MessageBar::current(&dialog)->kind(), MessageKind::error);
+
+    dialog.valid = false;
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.writes, 1);
+}
+
+TEST(ConfirmThenRun, FailureKeepsTheQuestionOpenAndSuccessCloses) {
+    int runs = 0;
+    bool succeeded = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* action = dialog->findChildren<QPushButton*>().last();
+        QTest::mouseClick(action, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return action->isEnabled(); }));
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(MessageBar::current(dialog)->text(), QStringLiteral("Error deleting: locked"));
+        QTest::mouseClick(action, Qt::LeftButton);
+    });
+    const bool done = confirmThenRun(
+        nullptr, {.title = QStringLiteral("Delete Employee"),
+                  .message = QStringLiteral("Are you sure you want to delete Ann?"),
+                  .actionLabel = QStringLiteral("Delete"),
+                  .run =
+                      [&] {
+                          if (++runs == 1)
+                              return QtFuture::makeExceptionalFuture<void>(
+                                  std::make_exception_ptr(AppError(QStringLiteral("locked"))));
+                          return QtFuture::makeReadyFuture();
+                      },
+                  .onSuccess = [&] { succeeded = true; },
+                  .errorPrefix = QStringLiteral("Error deleting: ")});
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(runs, 2);
+}
