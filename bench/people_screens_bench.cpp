@@ -61,13 +61,13 @@ struct Service {
     DataService data{store};
     Service() {
         DocBatch staffDocs, clientDocs;
-        for (const EmployeeModel& e : staff()) staffDocs.append({e.id, e.toMap()});
+        for (const EmployeeModel& e : staff()) staffDocs.push_back({e.id, e.toMap()});
         for (int n = 0; n < clientCount; ++n) {
             ServiceUserModel c;
             c.id = QStringLiteral("client-%1").arg(n, 4, 10, QChar('0'));
             c.name = QStringLiteral("Client %1").arg(n);
             c.team_leader_id = staff()[n].id;
-            clientDocs.append({c.id, c.toMap()});
+            clientDocs.push_back({c.id, c.toMap()});
         }
         await(store->putAll(Collections::employees, staffDocs));
         await(store->putAll(Collections::serviceUsers, clientDocs));

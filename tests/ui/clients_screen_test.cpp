@@ -11,6 +11,7 @@
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
+#include "ui/widgets/location_choice.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
@@ -98,7 +99,7 @@ TEST_F(ClientsScreenTest, ANewClientIsStoredWithItsDefaults) {
     auto stack = open();
     withDialog(std::nullopt, [](ServiceUserDialog* dialog) {
         EXPECT_EQ(dialog->amField()->text(), QStringLiteral("1"));
-        EXPECT_EQ(dialog->locationBox()->currentText(), QStringLiteral("Leicester"));
+        EXPECT_EQ(dialog->locationChoice()->box()->currentText(), QStringLiteral("Leicester"));
         QTest::keyClicks(dialog->nameField(), QStringLiteral("Una Vale"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     });
@@ -156,7 +157,7 @@ TEST_F(ClientsScreenTest, EditingKeepsDatesLeaderTeamAndValuesTheListsLack) {
     auto stack = open();
     withDialog(screen->model()->record(0), [](ServiceUserDialog* dialog) {
         EXPECT_EQ(dialog->groupBox()->currentText(), QStringLiteral("Weekend Plus"));
-        EXPECT_EQ(dialog->locationBox()->currentText(), QStringLiteral("Derby"));
+        EXPECT_EQ(dialog->locationChoice()->box()->currentText(), QStringLiteral("Derby"));
         dialog->addressField()->setPlainText(QStringLiteral("1 High St"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     });

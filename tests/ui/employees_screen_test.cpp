@@ -10,6 +10,7 @@
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
+#include "ui/widgets/location_choice.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
@@ -57,7 +58,7 @@ protected:
         answerNextDialog([fill](QDialog* d) {
             auto* dialog = qobject_cast<EmployeeDialog*>(d);
             ASSERT_NE(dialog, nullptr);
-            spinUntil([&] { return dialog->placeBox()->isVisible() || !dialog->findChild<QProgressBar*>()->isVisible(); });
+            spinUntil([&] { return !dialog->findChild<QProgressBar*>()->isVisible(); });
             fill(dialog);
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
             if (!spinUntil([&] { return !dialog->isVisible(); }, 3000)) dialog->done(QDialog::Rejected);
@@ -154,7 +155,7 @@ TEST_F(EmployeesScreenTest, EditingChangesOnlyTheDialogsFieldsAndKeepsUnlistedVa
     auto stack = open();
     saveThroughDialog(screen->model()->record(0), [](EmployeeDialog* dialog) {
         EXPECT_EQ(dialog->roleBox()->currentText(), QStringLiteral("Healthcare Assistant"));
-        EXPECT_EQ(dialog->placeBox()->currentText(), QStringLiteral("Derby"));
+        EXPECT_EQ(dialog->placeChoice()->box()->currentText(), QStringLiteral("Derby"));
         dialog->usernameField()->setText(QStringLiteral("eve1"));
     });
     ASSERT_TRUE(spinUntil([&] { return storedMap(id)["username"] == "eve1"; }));

@@ -28,9 +28,11 @@ QModelIndex rowOf(const StaffListWidget& list, const QString& name) {
     return {};
 }
 
+// Sorted: the stream's order is that of the random identifiers.
 QStringList shownNames(const StaffListWidget& list) {
     QStringList names;
     for (int row = 0; row < list.proxy()->rowCount(); ++row) names << list.proxy()->index(row, 0).data().toString();
+    names.sort();
     return names;
 }
 

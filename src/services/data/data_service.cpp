@@ -84,13 +84,6 @@ QFuture<std::optional<EmployeeModel>> DataService::fetchEmployeeById(const QStri
         });
 }
 
-QFuture<std::optional<EmployeeModel>> DataService::tryFetchEmployeeById(const QString& id) {
-    return m_store->getById(Collections::employees, id).then([](const std::optional<StoredDoc>& doc) {
-        if (!doc) return std::optional<EmployeeModel>();
-        return std::optional(readDoc(*doc, Collections::employees, fromDoc<EmployeeModel>));
-    });
-}
-
 std::unique_ptr<Subscription> DataService::streamEmployees(QObject* context, StreamCallback<EmployeeModel> onEvent) {
     return watchRecords<EmployeeModel>(*m_store, Collections::employees, context, std::move(onEvent),
                                        fromDoc<EmployeeModel>);

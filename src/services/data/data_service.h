@@ -49,9 +49,6 @@ public:
     QFuture<QList<EmployeeModel>> fetchEmployees();
     QFuture<Result<QList<EmployeeModel>>> tryFetchEmployees();
     QFuture<std::optional<EmployeeModel>> fetchEmployeeById(const QString& id);
-    // None only when no such document exists; one that cannot be read fails
-    // the future with a message naming it.
-    QFuture<std::optional<EmployeeModel>> tryFetchEmployeeById(const QString& id);
     std::unique_ptr<Subscription> streamEmployees(QObject* context, StreamCallback<EmployeeModel> onEvent);
     QFuture<QString> addEmployee(const EmployeeModel& employee);
     QFuture<void> updateEmployee(const QString& id, const EmployeeModel& employee);

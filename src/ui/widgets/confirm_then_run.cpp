@@ -45,3 +45,17 @@ bool confirmThenRun(QWidget* parent, const ConfirmedWrite& write) {
     if (done && write.onSuccess) write.onSuccess();
     return done;
 }
+
+bool confirmDeleteRecord(QWidget* parent, const QString& title, const QString& name,
+                         std::function<QFuture<void>()> remove) {
+    return confirmThenRun(parent, {.title = title,
+                                   .message = QStringLiteral("Are you sure you want to delete %1?").arg(name),
+                                   .actionLabel = QStringLiteral("Delete"),
+                                   .run = std::move(remove),
+                                   .onSuccess =
+                                       [parent, name] {
+                                           MessageBar::show(parent, QStringLiteral("%1 deleted").arg(name),
+                                                            MessageKind::notice);
+                                       },
+                                   .errorPrefix = QStringLiteral("Error deleting: ")});
+}

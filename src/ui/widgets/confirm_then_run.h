@@ -20,3 +20,9 @@ struct ConfirmedWrite {
 
 // Modal; true when the write ran and succeeded.
 bool confirmThenRun(QWidget* parent, const ConfirmedWrite& write);
+
+// A record screen's delete: "Are you sure you want to delete {name}?" with a
+// red "Delete"; success shows "{name} deleted" (orange) on the parent's
+// window, a failure "Error deleting: {error}" in the question.
+bool confirmDeleteRecord(QWidget* parent, const QString& title, const QString& name,
+                         std::function<QFuture<void>()> remove);

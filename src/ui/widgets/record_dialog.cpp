@@ -97,3 +97,10 @@ void RecordDialog::setSaving(bool saving) {
     m_cancel->setEnabled(!saving);
     m_formHost->setEnabled(!saving);
 }
+
+void showSavedMessage(QWidget* anyWidget, const QString& name, bool added) {
+    MessageBar::show(anyWidget,
+                     QStringLiteral("%1 %2 successfully")
+                         .arg(name, added ? QStringLiteral("added") : QStringLiteral("updated")),
+                     MessageKind::success);
+}

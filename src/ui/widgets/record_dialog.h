@@ -50,3 +50,6 @@ private:
     bool m_saving = false;
     bool m_modified = false;
 };
+
+// "{name} added successfully" or "{name} updated successfully", in green.
+void showSavedMessage(QWidget* anyWidget, const QString& name, bool added);

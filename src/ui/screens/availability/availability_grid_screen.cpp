@@ -1,6 +1,7 @@
 #include "ui/screens/availability/availability_grid_screen.h"
 
 #include "services/data/data_service.h"
+#include "services/data/data_service_support.h"
 #include "ui/screens/availability/availability_grid_model.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_bar.h"
@@ -42,6 +43,16 @@ HelpTopic availabilityHelp() {
              {QStringLiteral("Effect on scheduling"),
               QStringLiteral("Marked-unavailable slots are hard blocks: Auto-Fill skips the person and manual "
                              "drag-drop rejects them.")}}};
+}
+
+// The stored staff member, read afresh: none only when no such document
+// exists; one that cannot be read fails with a message naming it.
+QFuture<std::optional<EmployeeModel>> readStaffMember(DataService& data, const QString& id) {
+    return data.store().getById(Collections::employees, id).then([](const std::optional<StoredDoc>& doc) {
+        if (!doc) return std::optional<EmployeeModel>();
+        return std::optional(DataServiceSupport::readDoc(*doc, Collections::employees,
+                                                         DataServiceSupport::fromDoc<EmployeeModel>));
+    });
 }
 
 QString monthTitle(const QDate& month) { return month.toString(QStringLiteral("MMMM yyyy")); }
@@ -270,7 +281,7 @@ void AvailabilityGridScreen::initialLoad() {
         [this, id](const QList<ShiftPattern>& patterns) {
             m_patterns = patterns;
             whenDone(
-                m_data.tryFetchEmployeeById(id), this,
+                readStaffMember(m_data, id), this,
                 [this](const std::optional<EmployeeModel>& fresh) {
                     // A staff member deleted meanwhile is shown as given; saving then says so.
                     if (fresh) m_employee = *fresh;
@@ -352,7 +363,7 @@ void AvailabilityGridScreen::setChanged(bool changed) {
 QFuture<bool> AvailabilityGridScreen::storeMonths(const AvailabilityMap& months) {
     DataService* data = &m_data;
     const QString id = m_employee.id;
-    return m_data.tryFetchEmployeeById(id)
+    return readStaffMember(m_data, id)
         .then([data, id, months](const std::optional<EmployeeModel>& found) -> QFuture<bool> {
             if (!found) return QtFuture::makeReadyFuture(false);
             return data->updateEmployeeAvailability(id, months).then([] { return true; });

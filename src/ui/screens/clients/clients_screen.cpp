@@ -6,7 +6,6 @@
 #include "ui/screens/important_dates/important_dates_list_screen.h"
 #include "ui/widgets/confirm_then_run.h"
 #include "ui/widgets/filter_sheet.h"
-#include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_page.h"
@@ -103,25 +102,14 @@ void ClientsScreen::openFilters() {
 
 void ClientsScreen::openDialog(const std::optional<ServiceUserModel>& existing) {
     ServiceUserDialog dialog(m_data, existing, this);
-    connect(&dialog, &RecordDialog::saved, this, [this, &dialog] {
-        MessageBar::show(this,
-                         QStringLiteral("%1 %2 successfully")
-                             .arg(dialog.savedName(), dialog.isNew() ? QStringLiteral("added") : QStringLiteral("updated")),
-                         MessageKind::success);
-    });
+    connect(&dialog, &RecordDialog::saved, this,
+            [this, &dialog] { showSavedMessage(this, dialog.savedName(), dialog.isNew()); });
     dialog.exec();
 }
 
 void ClientsScreen::confirmDelete(const ServiceUserModel& client) {
-    confirmThenRun(this, {.title = QStringLiteral("Delete Service User"),
-                          .message = QStringLiteral("Are you sure you want to delete %1?").arg(client.name),
-                          .actionLabel = QStringLiteral("Delete"),
-                          .run = [this, id = client.id] { return m_data.deleteServiceUser(id); },
-                          .onSuccess =
-                              [this, name = client.name] {
-                                  MessageBar::show(this, QStringLiteral("%1 deleted").arg(name), MessageKind::notice);
-                              },
-                          .errorPrefix = QStringLiteral("Error deleting: ")});
+    confirmDeleteRecord(this, QStringLiteral("Delete Service User"), client.name,
+                        [this, id = client.id] { return m_data.deleteServiceUser(id); });
 }
 
 void ClientsScreen::openImportantDates(const ServiceUserModel& client) {

@@ -1,6 +1,7 @@
 #include "ui/screens/clients/service_user_dialog.h"
 
 #include "services/data/data_service.h"
+#include "ui/widgets/location_choice.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/record_fields.h"
 
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,7 +52,6 @@ ServiceUserDialog::ServiceUserDialog(DataService& data, std::optional<ServiceUse
                    existing ? QStringLiteral("Update User") : QStringLiteral("Save Service User"), 500, parent),
       m_data(data), m_existing(std::move(existing)) {
     const ServiceUserModel start = m_existing.value_or(ServiceUserModel{});
-    m_workingLocation = start.location;
 
     m_name = new QLineEdit(start.name);
     m_name->addAction(MaterialIcon::icon(QStringLiteral("person")), QLineEdit::LeadingPosition);
@@ -63,23 +62,10 @@ ServiceUserDialog::ServiceUserDialog(DataService& data, std::optional<ServiceUse
     m_initials->setPlaceholderText(QStringLiteral("e.g., H.R."));
     m_initials->setInputMethodHints(Qt::ImhUppercaseOnly);
     auto* initialsField = new FormField(QStringLiteral("Initials"), m_initials);
-    auto* locationHost = new QWidget;
-    auto* locationColumn = new QVBoxLayout(locationHost);
-    locationColumn->setContentsMargins(0, 0, 0, 0);
-    m_location = new ChoiceBox;
-    m_location->hide();
-    m_locationsLoading = new QProgressBar;
-    m_locationsLoading->setRange(0, 0);
-    m_locationsLoading->setMaximumHeight(4);
-    m_locationsLoading->setTextVisible(false);
-    m_locationsLoading->setAccessibleName(QStringLiteral("Loading locations"));
-    m_noLocations = new QLabel(QStringLiteral("No Service Locations defined."));
-    m_noLocations->hide();
-    locationColumn->addWidget(m_location);
-    locationColumn->addWidget(m_locationsLoading);
-    locationColumn->addWidget(m_noLocations);
-    auto* locationField = new FormField(QStringLiteral("Location"), locationHost);
-    m_location->setAccessibleName(QStringLiteral("Location"));
+    m_location = new LocationChoice(m_data, QStringLiteral("Location"),
+                                    m_existing ? std::optional(start.location) : std::nullopt, start.location);
+    auto* locationField = new FormField(QStringLiteral("Location"), m_location);
+    connect(m_location, &LocationChoice::edited, this, &RecordDialog::markModified);
     m_fields << initialsField << locationField;
     formLayout()->addWidget(row(initialsField, locationField));
 
@@ -108,22 +94,11 @@ ServiceUserDialog::ServiceUserDialog(DataService& data, std::optional<ServiceUse
     formLayout()->addStretch();
 
     for (QWidget* field : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_initials),
-                           static_cast<QWidget*>(m_location), static_cast<QWidget*>(m_address),
+                           static_cast<QWidget*>(m_address),
                            static_cast<QWidget*>(m_am), static_cast<QWidget*>(m_pm), static_cast<QWidget*>(m_group)})
         watchForChanges(field);
-    connect(m_location, &QComboBox::activated, this,
-            [this] { m_workingLocation = m_location->value().value_or(m_workingLocation); });
-
-    m_locations = m_data.streamLocations(this, [this](const Result<QList<LocationModel>>& event) {
-        QStringList names;
-        if (event.ok())
-            for (const LocationModel& location : event.value()) names << location.name;
-        showLocations(names);
-    });
     m_name->setFocus();
 }
-
-ServiceUserDialog::~ServiceUserDialog() = default;
 
 FormField* ServiceUserDialog::field(const QString& label) const {
     for (FormField* field : m_fields)
@@ -131,23 +106,12 @@ FormField* ServiceUserDialog::field(const QString& label) const {
     return nullptr;
 }
 
-void ServiceUserDialog::showLocations(const QStringList& names) {
-    m_locationsLoading->hide();
-    m_locationsShown = !names.isEmpty();
-    m_location->setVisible(m_locationsShown);
-    m_noLocations->setVisible(!m_locationsShown);
-    // A stored location the list lacks is kept as an extra entry; a new
-    // record's default is selected only when such a location exists.
-    const bool keep = m_existing || names.contains(m_workingLocation);
-    m_location->setChoices(names, keep ? std::optional(m_workingLocation) : std::nullopt);
-}
-
 QString ServiceUserDialog::savedName() const { return m_name->text(); }
 
 bool ServiceUserDialog::validate() {
     const bool named = !m_name->text().trimmed().isEmpty();
     field(QStringLiteral("Full Name"))->setMessage(named ? QString() : required);
-    const bool located = !m_locationsShown || m_location->value().has_value();
+    const bool located = !m_location->isMissing();
     field(QStringLiteral("Location"))->setMessage(located ? QString() : required);
     const bool amValid = m_am->value().has_value();
     const bool pmValid = m_pm->value().has_value();
@@ -161,7 +125,7 @@ ServiceUserModel ServiceUserDialog::record() const {
     client.name = m_name->text();
     client.initials = m_initials->text();
     client.address = m_address->toPlainText();
-    client.location = m_locationsShown ? m_location->value().value_or(m_workingLocation) : m_workingLocation;
+    client.location = m_location->value();
     client.staff_required_am = m_am->value().value_or(0);
     client.staff_required_pm = m_pm->value().value_or(0);
     client.group = m_group->value().value_or(QStringLiteral("General"));

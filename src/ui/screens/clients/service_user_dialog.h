@@ -5,17 +5,14 @@
 #include "models/models.h"
 #include "ui/widgets/record_dialog.h"
 
-#include <memory>
 #include <optional>
 
 class ChoiceBox;
 class DataService;
 class FormField;
-class QLabel;
+class LocationChoice;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
-class Subscription;
 class WholeNumberField;
 
 class ServiceUserDialog : public RecordDialog {
@@ -24,7 +21,6 @@ public:
     static const QStringList& clientGroups();
 
     ServiceUserDialog(DataService& data, std::optional<ServiceUserModel> existing, QWidget* parent = nullptr);
-    ~ServiceUserDialog() override;
 
     bool isNew() const { return !m_existing.has_value(); }
     QString savedName() const;
@@ -35,7 +31,7 @@ public:
     QPlainTextEdit* addressField() const { return m_address; }
     WholeNumberField* amField() const { return m_am; }
     WholeNumberField* pmField() const { return m_pm; }
-    ChoiceBox* locationBox() const { return m_location; }
+    LocationChoice* locationChoice() const { return m_location; }
     ChoiceBox* groupBox() const { return m_group; }
     FormField* field(const QString& label) const;
 
@@ -44,22 +40,15 @@ protected:
     QFuture<void> write() override;
 
 private:
-    void showLocations(const QStringList& names);
-
     DataService& m_data;
     std::optional<ServiceUserModel> m_existing;
-    QString m_workingLocation;
-    bool m_locationsShown = false;
 
     QLineEdit* m_name;
     QLineEdit* m_initials;
-    ChoiceBox* m_location;
-    QProgressBar* m_locationsLoading;
-    QLabel* m_noLocations;
+    LocationChoice* m_location;
     QPlainTextEdit* m_address;
     WholeNumberField* m_am;
     WholeNumberField* m_pm;
     ChoiceBox* m_group;
     QList<FormField*> m_fields;
-    std::unique_ptr<Subscription> m_locations;
 };

@@ -5,6 +5,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/location_choice.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/section_header.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -57,13 +57,11 @@ EmployeeDialog::EmployeeDialog(DataService& data, std::optional<EmployeeModel> e
       m_data(data), m_existing(std::move(existing)), m_groupChoices(std::move(groups)) {
     resize(600, 720);
     if (m_existing) {
-        m_workingPlace = m_existing->placeOfService;
         if (m_existing->dateOfBirth) m_dateOfBirth = m_existing->dateOfBirth->date();
         if (m_existing->serviceEndDate) m_serviceEnd = m_existing->serviceEndDate->date();
         m_holidays = m_existing->holidays;
         m_groups = m_existing->assignedGroups;
     } else {
-        m_workingPlace = QStringLiteral("Leicester");
         m_groups = {QStringLiteral("General")};
     }
     formLayout()->addWidget(personalSection());
@@ -73,16 +71,8 @@ EmployeeDialog::EmployeeDialog(DataService& data, std::optional<EmployeeModel> e
     formLayout()->addWidget(groupSection());
     formLayout()->addStretch();
 
-    m_locations = m_data.streamLocations(this, [this](const Result<QList<LocationModel>>& event) {
-        QStringList names;
-        if (event.ok())
-            for (const LocationModel& location : event.value()) names << location.name;
-        showLocations(names);
-    });
     m_name->setFocus();
 }
-
-EmployeeDialog::~EmployeeDialog() = default;
 
 QWidget* EmployeeDialog::personalSection() {
     auto* box = new QWidget;
@@ -119,24 +109,11 @@ QWidget* EmployeeDialog::jobSection() {
     layout->addWidget(new SectionHeader(QStringLiteral("Job Details")));
     m_role = new ChoiceBox;
     m_role->setChoices(roles, m_existing ? m_existing->role : QStringLiteral("Carer"));
-    auto* placeHost = new QWidget;
-    auto* placeColumn = new QVBoxLayout(placeHost);
-    placeColumn->setContentsMargins(0, 0, 0, 0);
-    m_place = new ChoiceBox;
-    m_place->hide();
-    m_locationsLoading = new QProgressBar;
-    m_locationsLoading->setRange(0, 0);
-    m_locationsLoading->setMaximumHeight(4);
-    m_locationsLoading->setTextVisible(false);
-    m_locationsLoading->setAccessibleName(QStringLiteral("Loading locations"));
-    m_noLocations = new QLabel(QStringLiteral("No Service Locations defined."));
-    m_noLocations->hide();
-    placeColumn->addWidget(m_place);
-    placeColumn->addWidget(m_locationsLoading);
-    placeColumn->addWidget(m_noLocations);
-    auto* placeField = new FormField(QStringLiteral("Place of Service (Deployment)"), placeHost);
-    m_place->setAccessibleName(QStringLiteral("Place of Service (Deployment)"));
-    connect(m_place, &QComboBox::activated, this, [this] { m_workingPlace = m_place->value().value_or(m_workingPlace); });
+    m_place = new LocationChoice(m_data, QStringLiteral("Place of Service (Deployment)"),
+                                 m_existing ? std::optional(m_existing->placeOfService) : std::nullopt,
+                                 QStringLiteral("Leicester"));
+    auto* placeField = new FormField(QStringLiteral("Place of Service (Deployment)"), m_place);
+    connect(m_place, &LocationChoice::edited, this, &RecordDialog::markModified);
     layout->addWidget(
         row(new FormField(QStringLiteral("Role"), m_role,
                           QStringLiteral("Matched against \"Nurse Only\"-style requirements on important dates")),
@@ -157,8 +134,7 @@ QWidget* EmployeeDialog::jobSection() {
                       QStringLiteral("Guaranteed minimum —\nprioritised for extra shifts")),
         new FormField(QStringLiteral("Max Hrs"), m_maxHours,
                       QStringLiteral("Hard weekly ceiling —\nAuto-Fill never exceeds it"))));
-    for (QWidget* field : {static_cast<QWidget*>(m_role), static_cast<QWidget*>(m_place),
-                           static_cast<QWidget*>(m_contractHours), static_cast<QWidget*>(m_minHours),
+    for (QWidget* field : {static_cast<QWidget*>(m_role), static_cast<QWidget*>(m_contractHours), static_cast<QWidget*>(m_minHours),
                            static_cast<QWidget*>(m_maxHours)})
         watchForChanges(field);
     return box;
@@ -244,16 +220,6 @@ QWidget* EmployeeDialog::groupSection() {
     layout->addWidget(chips);
     showGroups();
     return box;
-}
-
-void EmployeeDialog::showLocations(const QStringList& names) {
-    m_locationsLoading->hide();
-    m_place->setVisible(!names.isEmpty());
-    m_noLocations->setVisible(names.isEmpty());
-    // A stored place the list lacks is kept as an extra entry; a new record's
-    // default is selected only when such a location exists.
-    const bool keep = m_existing || names.contains(m_workingPlace);
-    m_place->setChoices(names, keep ? std::optional(m_workingPlace) : std::nullopt);
 }
 
 void EmployeeDialog::showHolidays() {
@@ -353,7 +319,7 @@ EmployeeModel EmployeeDialog::record() const {
     }
     if (m_serviceEnd && m_existing && m_existing->serviceEndDate && m_existing->serviceEndDate->date() == *m_serviceEnd)
         fields.serviceEndDate = *m_existing->serviceEndDate;
-    fields.placeOfService = m_workingPlace;
+    fields.placeOfService = m_place->value();
     fields.assignedGroups = m_groups;
     fields.holidays = m_holidays;
     fields.username = m_username->text();

@@ -5,7 +5,6 @@
 #include "models/models.h"
 #include "ui/widgets/record_dialog.h"
 
-#include <memory>
 #include <optional>
 
 class ChoiceBox;
@@ -13,12 +12,11 @@ class DataService;
 class DateField;
 class DecimalField;
 class FormField;
+class LocationChoice;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QProgressBar;
-class Subscription;
 
 class EmployeeDialog : public RecordDialog {
     Q_OBJECT
@@ -26,7 +24,6 @@ public:
     // groups: the names the group menu offers, in order.
     EmployeeDialog(DataService& data, std::optional<EmployeeModel> existing, QStringList groups,
                    QWidget* parent = nullptr);
-    ~EmployeeDialog() override;
 
     bool isNew() const { return !m_existing.has_value(); }
     QString savedName() const;
@@ -40,7 +37,7 @@ public:
     DecimalField* maxHoursField() const { return m_maxHours; }
     ChoiceBox* roleBox() const { return m_role; }
     ChoiceBox* statusBox() const { return m_status; }
-    ChoiceBox* placeBox() const { return m_place; }
+    LocationChoice* placeChoice() const { return m_place; }
     QListWidget* holidayList() const { return m_holidayList; }
     const QList<QDateTime>& holidays() const { return m_holidays; }
     const QStringList& assignedGroups() const { return m_groups; }
@@ -61,14 +58,12 @@ private:
     QWidget* contractSection();
     QWidget* holidaySection();
     QWidget* groupSection();
-    void showLocations(const QStringList& names);
     void showHolidays();
     void showGroups();
 
     DataService& m_data;
     std::optional<EmployeeModel> m_existing;
     QStringList m_groupChoices;
-    QString m_workingPlace;
     std::optional<QDate> m_dateOfBirth;
     std::optional<QDate> m_serviceEnd;
     QList<QDateTime> m_holidays;
@@ -79,9 +74,7 @@ private:
     DateField* m_birth;
     QLineEdit* m_username;
     ChoiceBox* m_role;
-    ChoiceBox* m_place;
-    QLabel* m_noLocations;
-    QProgressBar* m_locationsLoading;
+    LocationChoice* m_place;
     DecimalField* m_contractHours;
     DecimalField* m_minHours;
     DecimalField* m_maxHours;
@@ -90,5 +83,4 @@ private:
     QListWidget* m_holidayList;
     QLabel* m_noHolidays;
     QHBoxLayout* m_chipRow;
-    std::unique_ptr<Subscription> m_locations;
 };

@@ -7,7 +7,6 @@
 #include "ui/widgets/app_help.h"
 #include "ui/widgets/confirm_then_run.h"
 #include "ui/widgets/filter_sheet.h"
-#include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_page.h"
@@ -122,25 +121,14 @@ void EmployeesScreen::openFilters() {
 
 void EmployeesScreen::openDialog(const std::optional<EmployeeModel>& existing) {
     EmployeeDialog dialog(m_data, existing, m_groups, this);
-    connect(&dialog, &RecordDialog::saved, this, [this, &dialog] {
-        MessageBar::show(this,
-                         QStringLiteral("%1 %2 successfully")
-                             .arg(dialog.savedName(), dialog.isNew() ? QStringLiteral("added") : QStringLiteral("updated")),
-                         MessageKind::success);
-    });
+    connect(&dialog, &RecordDialog::saved, this,
+            [this, &dialog] { showSavedMessage(this, dialog.savedName(), dialog.isNew()); });
     dialog.exec();
 }
 
 void EmployeesScreen::confirmDelete(const EmployeeModel& employee) {
-    confirmThenRun(this, {.title = QStringLiteral("Delete Employee"),
-                          .message = QStringLiteral("Are you sure you want to delete %1?").arg(employee.name),
-                          .actionLabel = QStringLiteral("Delete"),
-                          .run = [this, id = employee.id] { return m_data.deleteEmployee(id); },
-                          .onSuccess =
-                              [this, name = employee.name] {
-                                  MessageBar::show(this, QStringLiteral("%1 deleted").arg(name), MessageKind::notice);
-                              },
-                          .errorPrefix = QStringLiteral("Error deleting: ")});
+    confirmDeleteRecord(this, QStringLiteral("Delete Employee"), employee.name,
+                        [this, id = employee.id] { return m_data.deleteEmployee(id); });
 }
 
 void EmployeesScreen::openAvailability(const EmployeeModel& employee) {
