@@ -8,3 +8,10 @@ struct DateRange {
     QDate end;
     bool operator==(const DateRange&) const = default;
 };
+
+// The span widened to include day, so a stored date outside a picker's usual
+// span can still be shown and kept.
+inline DateRange spanIncluding(const DateRange& span, const QDate& day) {
+    if (!day.isValid()) return span;
+    return {qMin(span.start, day), qMax(span.end, day)};
+}

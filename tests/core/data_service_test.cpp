@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -260,19 +261,28 @@ TEST_F(DataServiceTest, AvailabilityChangesReplaceWholeMonthsAndKeepTheOthers) {
     EXPECT_FALSE(await(store.getById(Collections::employees, "nobody")).has_value());
 }
 
-TEST_F(DataServiceTest, GroupMembershipStoresTheClientEvenWhenTheStaffWriteFails) {
+TEST_F(DataServiceTest, GroupMembershipFailingHalfWayLeavesBothCollectionsUnchanged) {
     ServiceUserModel client;
     client.id = "c1";
     client.group = "North";
+    await(service.addServiceUser(client));
+    await(service.addEmployee(staff("a")));
     failInsertOf(t.databasePath(), Collections::employees, "b");
 
-    EXPECT_EQ(awaitError(service.batchUpdateGroupMembership(client, {staff("a"), staff("b")})), kPlantedFailure);
-    EXPECT_EQ(stored(Collections::serviceUsers, "c1")["group"], "North");
-    EXPECT_TRUE(await(store.getAll(Collections::employees)).isEmpty());
+    ServiceUserModel changed = client;
+    changed.assignedStaffIds = {"a", "b"};
+    EmployeeModel ann = staff("a"), bob = staff("b");
+    ann.assignedGroups = bob.assignedGroups = {"c1"};
+    EXPECT_EQ(awaitError(service.batchUpdateGroupMembership(changed, {ann, bob})), kPlantedFailure);
+    EXPECT_EQ(stored(Collections::serviceUsers, "c1")["assigned_staff_ids"], Json::array());
+    EXPECT_EQ(stored(Collections::employees, "a")["assigned_groups"], Json::array());
+    EXPECT_EQ(idsOf(await(store.getAll(Collections::employees))), QStringList{"a"});
 
     stopFailingInserts(t.databasePath(), Collections::employees, "b");
-    await(service.batchUpdateGroupMembership(client, {staff("a"), staff("b")}));
-    EXPECT_EQ(idsOf(await(store.getAll(Collections::employees))), (QStringList{"a", "b"}));
+    await(service.batchUpdateGroupMembership(changed, {ann, bob}));
+    EXPECT_EQ(stored(Collections::serviceUsers, "c1")["assigned_staff_ids"], Json::array({"a", "b"}));
+    EXPECT_EQ(stored(Collections::serviceUsers, "c1")["group"], "North");
+    EXPECT_EQ(stored(Collections::employees, "b")["assigned_groups"], Json::array({"c1"}));
 }
 
 TEST_F(DataServiceTest, BatchAddGivesNewClientsIdsAndKeepsGivenOnes) {
@@ -527,7 +537,7 @@ TEST_F(DataServiceTest, OrganisationIsTheDefaultUntilStoredAndTheStreamFollowsIt
     EXPECT_EQ(names, (QStringList{"", "Harbour Care", "Harbour Care"}));
 }
 
-TEST_F(DataServiceTest, LogoIsCopiedIntoBrandingReplacingOnlyTheSameExtension) {
+TEST_F(DataServiceTest, EachPickedLogoIsANewFileAndTheStoredOneIsNeverWrittenOver) {
     QTemporaryDir pictures;
     auto picture = [&](const QString& name, const QByteArray& bytes) {
         QFile file(pictures.filePath(name));
@@ -542,18 +552,40 @@ TEST_F(DataServiceTest, LogoIsCopiedIntoBrandingReplacingOnlyTheSameExtension) {
     const QString branding = QDir(t.dir.path()).filePath("branding");
 
     const QString first = await(service.uploadOrganizationLogo(picture("mark.png", "one")));
-    EXPECT_EQ(first, QDir(branding).filePath("logo.png"));
-    const QString second = await(service.uploadOrganizationLogo(picture("other.png", "two")));
-    EXPECT_EQ(second, first);
-    EXPECT_EQ(contents(first), "two");
-    const QString third = await(service.uploadOrganizationLogo(picture("photo.jpeg", "three")));
-    EXPECT_EQ(third, QDir(branding).filePath("logo.jpeg"));
-    EXPECT_EQ(contents(first), "two");
-    EXPECT_EQ(QDir(branding).entryList(QDir::Files), (QStringList{"logo.jpeg", "logo.png"}));
+    EXPECT_EQ(QFileInfo(first).absolutePath(), branding);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith("logo-")) << first.toStdString();
+    EXPECT_EQ(QFileInfo(first).suffix(), "png");
+    // Picking the stored logo itself copies it too, beside it.
+    const QString again = await(service.uploadOrganizationLogo(first));
+    const QString third = await(service.uploadOrganizationLogo(picture("PHOTO.JPEG", "three")));
+    EXPECT_NE(again, first);
+    EXPECT_EQ(QFileInfo(third).suffix(), "jpeg");
+    EXPECT_EQ(contents(first), "one");
+    EXPECT_EQ(contents(again), "one");
+    EXPECT_EQ(contents(third), "three");
+    EXPECT_EQ(QDir(branding).entryList(QDir::Files).size(), 3);
 
+    for (const char* name : {"notes.txt", "logo.svg", "noextension"})
+        EXPECT_EQ(awaitError(service.uploadOrganizationLogo(picture(name, "x"))), "unsupported image type") << name;
     const QString error = awaitError(service.uploadOrganizationLogo(pictures.filePath("missing.png")));
     EXPECT_TRUE(error.startsWith("Could not read ")) << error.toStdString();
-    EXPECT_EQ(contents(first), "two");
+    EXPECT_EQ(QDir(branding).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(DataServiceTest, RemovingALogoTouchesOnlyFilesInTheBrandingFolder) {
+    QTemporaryDir pictures;
+    const QString outside = pictures.filePath("mark.png");
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mark");
+    file.close();
+    const QString copy = await(service.uploadOrganizationLogo(outside));
+
+    await(service.removeOrganizationLogo(outside));
+    EXPECT_TRUE(QFile::exists(outside));
+    await(service.removeOrganizationLogo(copy));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(awaitError(service.removeOrganizationLogo(copy)), "");
 }
 
 }  // namespace

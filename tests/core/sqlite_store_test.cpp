@@ -293,6 +293,55 @@ TEST_F(SqliteStoreTest, ReplaceAllIsAllOrNothing) {
     EXPECT_EQ(r.lists(), (std::vector<QStringList>{{"a", "b"}}));
 }
 
+TEST_F(SqliteStoreTest, PutCollectionsIsAllOrNothingAcrossCollections) {
+    await(store.putAll("staff", DocBatch{{"a", doc(1)}}));
+    await(store.putAll("clients", DocBatch{{"x", doc(1)}}));
+    Recorder staffEvents, clientEvents;
+    staffEvents.watch(store, "staff");
+    clientEvents.watch(store, "clients");
+    failInsertOf(t.databasePath(), "staff", "b");
+
+    const CollectionBatch batch{{"clients", DocBatch{{"x", doc(9)}}}, {"staff", DocBatch{{"a", doc(9)}, {"b", doc(2)}}}};
+    EXPECT_EQ(awaitError(store.putCollections(batch)), kPlantedFailure);
+    EXPECT_EQ(await(store.getById("clients", "x"))->data, doc(1));
+    EXPECT_EQ(await(store.getById("staff", "a"))->data, doc(1));
+    EXPECT_FALSE(await(store.getById("staff", "b")).has_value());
+
+    stopFailingInserts(t.databasePath(), "staff", "b");
+    await(store.putCollections(batch));
+    EXPECT_EQ(await(store.getById("clients", "x"))->data, doc(9));
+    EXPECT_EQ(await(store.getById("staff", "a"))->data, doc(9));
+    // Nothing for the failed write, one whole list each for the committed one.
+    EXPECT_EQ(staffEvents.lists(), (std::vector<QStringList>{{"a"}, {"a", "b"}}));
+    EXPECT_EQ(clientEvents.lists(), (std::vector<QStringList>{{"x"}, {"x"}}));
+}
+
+TEST_F(SqliteStoreTest, PutCollectionsNotifiesEachWrittenCollectionOnceInBatchOrder) {
+    std::vector<QString> order;
+    QObject context;
+    auto watchOrder = [&](const QString& c) {
+        return store.watch(c, &context, [&order, c](const DocListEvent& e) {
+            order.push_back(c + ":" + idsOf(*e.docs).join(','));
+        });
+    };
+    auto s1 = watchOrder("staff");
+    auto s2 = watchOrder("clients");
+    auto s3 = watchOrder("untouched");
+    await(store.getAll("staff"));
+    order.clear();
+
+    await(store.putCollections({{"clients", batchOf({"x"})}, {"staff", batchOf({"a"})},
+                                {"clients", batchOf({"y"})}, {"untouched", {}}}));
+    await(store.getAll("staff"));
+    EXPECT_EQ(order, (std::vector<QString>{"clients:x,y", "staff:a"}));
+
+    order.clear();
+    auto nothing = store.putCollections({{"staff", {}}});
+    EXPECT_TRUE(nothing.isFinished());
+    await(store.getAll("staff"));
+    EXPECT_TRUE(order.empty());
+}
+
 TEST_F(SqliteStoreTest, ReplaceAllReplacesEverythingAndNotifiesInChannelOrder) {
     await(store.putAll("staff", batchOf({"a"})));
     await(store.putAll("clients", batchOf({"x"})));

@@ -21,6 +21,7 @@ public:
     }
     QFuture<void> put(const QString&, const QString&, const Json&) override { return QtFuture::makeReadyFuture(); }
     QFuture<void> putAll(const QString&, const DocBatch&) override { return QtFuture::makeReadyFuture(); }
+    QFuture<void> putCollections(CollectionBatch) override { return QtFuture::makeReadyFuture(); }
     QFuture<void> remove(const QString&, const QString&) override { return QtFuture::makeReadyFuture(); }
     QFuture<void> deleteAll(const QString&) override { return QtFuture::makeReadyFuture(); }
     QFuture<void> replaceAll(CollectionBatch) override { return QtFuture::makeReadyFuture(); }

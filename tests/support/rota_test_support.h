@@ -64,6 +64,9 @@ public:
     QFuture<void> deleteAll(const QString& collection) override {
         return write(collection, [&] { return m_inner->deleteAll(collection); });
     }
+    QFuture<void> putCollections(CollectionBatch collections) override {
+        return m_inner->putCollections(std::move(collections));
+    }
     QFuture<void> replaceAll(CollectionBatch collections) override {
         return m_inner->replaceAll(std::move(collections));
     }

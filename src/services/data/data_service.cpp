@@ -120,13 +120,12 @@ QFuture<void> DataService::deleteEmployee(const QString& id) { return m_store->r
 QFuture<void> DataService::deleteAllEmployees() { return m_store->deleteAll(Collections::employees); }
 
 QFuture<void> DataService::batchUpdateGroupMembership(const ServiceUserModel& client, const QList<EmployeeModel>& staff) {
-    auto store = m_store;
-    const DocBatch docs = employeeDocs(staff);
-    // Checked before the client is written, so a refused staff member leaves both unchanged.
-    if (const auto refused = refusal<EmployeeModel>(docs)) return failed<void>(*refused);
-    return putRecord<ServiceUserModel>(*m_store, Collections::serviceUsers, client.id, client.toMap())
-        .then([store, docs] { return store->putAll(Collections::employees, docs); })
-        .unwrap();
+    const DocBatch clientDoc{{client.id, client.toMap()}};
+    const DocBatch staffDocs = employeeDocs(staff);
+    if (const auto refused = refusal<ServiceUserModel>(clientDoc)) return failed<void>(*refused);
+    if (const auto refused = refusal<EmployeeModel>(staffDocs)) return failed<void>(*refused);
+    // One transaction, so the two sides of a membership never disagree.
+    return m_store->putCollections({{Collections::serviceUsers, clientDoc}, {Collections::employees, staffDocs}});
 }
 
 // Clients.

@@ -55,6 +55,7 @@ public:
     QFuture<void> updateEmployeeAvailability(const QString& id, const AvailabilityMap& changes);
     QFuture<void> deleteEmployee(const QString& id);
     QFuture<void> deleteAllEmployees();
+    // The client and the staff in one transaction: both stored or neither.
     QFuture<void> batchUpdateGroupMembership(const ServiceUserModel& client, const QList<EmployeeModel>& staff);
 
     // Clients.
@@ -109,8 +110,13 @@ public:
     std::unique_ptr<Subscription> getOrganizationStream(QObject* context,
                                                         std::function<void(const Result<OrganizationModel>&)> onEvent);
     QFuture<void> updateOrganization(const OrganizationModel& organization);
-    // Copies the picked file to branding/logo.<ext>; gives the copy's full path.
+    // Copies a png, jpg, jpeg, gif, bmp or webp file to a new file in the
+    // branding folder (never over the stored logo); gives the copy's full path.
+    // Other types fail with "unsupported image type".
     QFuture<QString> uploadOrganizationLogo(const QString& pickedFile);
+    // Removes a logo file that a saved profile no longer names; files outside
+    // the branding folder are left alone.
+    QFuture<void> removeOrganizationLogo(const QString& path);
 
     // Rota days. loadRotaRange gives an empty map on any failure (for display);
     // tryLoadRotaRange reports it, for callers that save afterwards.

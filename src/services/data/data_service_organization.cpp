@@ -33,26 +33,46 @@ Result<OrganizationModel> organizationOf(const DocListEvent& event) {
     }
 }
 
-// Copies the picked file to <branding>/logo.<ext>, replacing an earlier copy
-// by writing beside it and renaming, so a failed copy keeps the old logo.
+const QStringList logoTypes{"png", "jpg", "jpeg", "gif", "bmp", "webp"};
+constexpr qint64 maxLogoBytes = 20 * 1024 * 1024;
+
+QString brandingDirectory(const QString& dataDir) {
+    return AppPaths::brandingDirectory(AppPaths::dataDirectory(dataDir));
+}
+
+// Copies the picked file to a new <branding>/logo-<id>.<ext>, written beside
+// and committed by rename. The stored logo is never written over, so the
+// profile keeps showing it until a save points logoUrl at the copy.
 QString copyLogo(const QString& dataDir, const QString& pickedFile) {
-    const QString brandingDir = AppPaths::brandingDirectory(AppPaths::dataDirectory(dataDir));
+    const QString suffix = QFileInfo(pickedFile).suffix().toLower();
+    if (!logoTypes.contains(suffix)) throw AppError(QStringLiteral("unsupported image type"));
+    const QString brandingDir = brandingDirectory(dataDir);
     if (!QDir().mkpath(brandingDir))
         throw AppError(QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(brandingDir)));
 
     QFile source(pickedFile);
     if (!source.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(pickedFile), source.errorString()));
-    const QByteArray bytes = source.readAll();
+    // Reading one byte past the limit tells a file that is too large without reading it whole.
+    const QByteArray bytes = source.read(maxLogoBytes + 1);
     if (source.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(pickedFile), source.errorString()));
+    if (bytes.size() > maxLogoBytes) throw AppError(QStringLiteral("the image is larger than 20 MB"));
 
-    const QString suffix = QFileInfo(pickedFile).suffix();
-    const QString target = QDir(brandingDir).filePath(suffix.isEmpty() ? QStringLiteral("logo") : QStringLiteral("logo.") + suffix);
+    const QString target = QDir(brandingDir).filePath(QStringLiteral("logo-%1.%2").arg(DataService::newId(), suffix));
     QSaveFile copy(target);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
         throw AppError(QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(target), copy.errorString()));
     return QFileInfo(target).absoluteFilePath();
+}
+
+// Removes a logo the program copied; a path outside the branding folder (a
+// profile restored from elsewhere) is never touched.
+void removeLogo(const QString& dataDir, const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists() || file.absolutePath() != QFileInfo(brandingDirectory(dataDir)).absoluteFilePath()) return;
+    if (!QFile::remove(file.absoluteFilePath()))
+        throw AppError(QStringLiteral("Could not remove %1").arg(QDir::toNativeSeparators(file.absoluteFilePath())));
 }
 
 }  // namespace
@@ -76,4 +96,8 @@ QFuture<void> DataService::updateOrganization(const OrganizationModel& organizat
 
 QFuture<QString> DataService::uploadOrganizationLogo(const QString& pickedFile) {
     return QtConcurrent::run(copyLogo, m_dataDir, pickedFile);
+}
+
+QFuture<void> DataService::removeOrganizationLogo(const QString& path) {
+    return QtConcurrent::run(removeLogo, m_dataDir, path);
 }

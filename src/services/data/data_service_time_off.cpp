@@ -2,8 +2,8 @@
 #include "services/data/data_service.h"
 
 #include "services/data/data_service_support.h"
+#include "services/data/holiday_days.h"
 
-#include <QSet>
 #include <algorithm>
 
 using namespace DataServiceSupport;
@@ -12,20 +12,6 @@ namespace {
 
 QList<TimeOffRequestModel> readRequests(const DocList& docs) {
     return readDocs<TimeOffRequestModel>(docs, Collections::timeOffRequests, fromDoc<TimeOffRequestModel>);
-}
-
-// Every calendar day of the request not yet among the holidays is added,
-// at the start of its day; the result is sorted, earliest first.
-QList<QDateTime> withRequestedDays(QList<QDateTime> holidays, const TimeOffRequestModel& request) {
-    QSet<QDate> taken;
-    for (const auto& holiday : holidays) taken.insert(holiday.date());
-    for (QDate day = request.startDate.date(); day.isValid() && day <= request.endDate.date(); day = day.addDays(1)) {
-        if (taken.contains(day)) continue;
-        taken.insert(day);
-        holidays.append(day.startOfDay());
-    }
-    std::stable_sort(holidays.begin(), holidays.end());
-    return holidays;
 }
 
 // Stores the request's map again with the answer's keys set; every other
@@ -77,7 +63,7 @@ QFuture<void> DataService::approveTimeOffRequest(const TimeOffRequestModel& requ
             if (!doc) return readyVoid();
             const auto employee = readDoc(*doc, Collections::employees, fromDoc<EmployeeModel>);
             EmployeeChanges edit;
-            edit.holidays = withRequestedDays(employee.holidays, request);
+            edit.holidays = withHolidayDays(employee.holidays, request.startDate.date(), request.endDate.date());
             return DataService(store).updateEmployee(employee.id, employee.copyWith(edit));
         })
         .unwrap()

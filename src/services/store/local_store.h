@@ -22,7 +22,7 @@ struct StoredDoc {
 using DocList = QList<StoredDoc>;
 // id -> data, in the order given; a later entry with the same id wins.
 using DocBatch = std::vector<StoredDoc>;
-// collection -> its documents, for replaceAll.
+// collection -> its documents, for putCollections and replaceAll.
 using CollectionBatch = std::vector<std::pair<QString, DocBatch>>;
 
 // One event of a change stream: the whole collection, or the error of reading it.
@@ -49,6 +49,9 @@ public:
     virtual QFuture<DocList> getIdRange(const QString& collection, const QString& firstId, const QString& lastId) = 0;
     virtual QFuture<void> put(const QString& collection, const QString& id, const Json& data) = 0;
     virtual QFuture<void> putAll(const QString& collection, const DocBatch& docs) = 0;
+    // Stores documents of several collections in one transaction (all or
+    // nothing); each collection named is notified once, after the commit.
+    virtual QFuture<void> putCollections(CollectionBatch collections) = 0;
     virtual QFuture<void> remove(const QString& collection, const QString& id) = 0;  // "delete"
     virtual QFuture<void> deleteAll(const QString& collection) = 0;
     // Takes the batch by value: a restore moves in a whole store's documents,

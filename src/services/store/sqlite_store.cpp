@@ -64,6 +64,7 @@ struct SqliteStore::Core {
     void insert(const QString& collection, const QString& id, const Json& data);
     void inTransaction(const std::function<void()>& body);
     void notify(const QString& collection);
+    void notifyEach(const QStringList& collections);
 
     sqlite3* db = nullptr;
     std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
@@ -238,6 +239,20 @@ void SqliteStore::Core::notify(const QString& collection) {
     for (const auto& listener : channels->listeners(collection)) listener->deliver(event);
 }
 
+void SqliteStore::Core::notifyEach(const QStringList& collections) {
+    // One unreadable collection must not keep the others' listeners from
+    // their new contents.
+    std::exception_ptr firstFailure;
+    for (const QString& collection : collections) {
+        try {
+            notify(collection);
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
+        }
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
 QFuture<DocList> SqliteStore::getAll(const QString& collection) {
     return onWorker([collection](Core& core) { return core.readAll(collection); });
 }
@@ -287,6 +302,21 @@ QFuture<void> SqliteStore::putAll(const QString& collection, const DocBatch& doc
     });
 }
 
+QFuture<void> SqliteStore::putCollections(CollectionBatch collections) {
+    QStringList written;
+    for (const auto& [collection, docs] : collections)
+        if (!docs.empty() && !written.contains(collection)) written.append(collection);
+    if (written.isEmpty()) return QtFuture::makeReadyFuture();
+    return onWorker([collections = std::move(collections), written](Core& core) {
+        core.inTransaction([&] {
+            for (const auto& [collection, docs] : collections) {
+                for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
+            }
+        });
+        core.notifyEach(written);
+    });
+}
+
 QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) {
     return onWorker([collection, id](Core& core) {
         {
@@ -323,17 +353,8 @@ QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
                 for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
             }
         });
-        // Every watched collection changed; one unreadable collection must not
-        // keep the others' listeners from their new contents.
-        std::exception_ptr firstFailure;
-        for (const QString& collection : core.channels->channelCollections()) {
-            try {
-                core.notify(collection);
-            } catch (...) {
-                if (!firstFailure) firstFailure = std::current_exception();
-            }
-        }
-        if (firstFailure) std::rethrow_exception(firstFailure);
+        // Every watched collection changed.
+        core.notifyEach(core.channels->channelCollections());
     });
 }
 

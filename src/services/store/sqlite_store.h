@@ -28,6 +28,7 @@ public:
     QFuture<DocList> getIdRange(const QString& collection, const QString& firstId, const QString& lastId) override;
     QFuture<void> put(const QString& collection, const QString& id, const Json& data) override;
     QFuture<void> putAll(const QString& collection, const DocBatch& docs) override;
+    QFuture<void> putCollections(CollectionBatch collections) override;
     QFuture<void> remove(const QString& collection, const QString& id) override;
     QFuture<void> deleteAll(const QString& collection) override;
     QFuture<void> replaceAll(CollectionBatch collections) override;

@@ -41,7 +41,7 @@ QImage readLogo(const QString& path) {
 
 }  // namespace
 
-OrganizationAvatar::OrganizationAvatar(QWidget* parent) : QWidget(parent) {
+OrganizationAvatar::OrganizationAvatar(int radius, QWidget* parent) : QWidget(parent) {
     setFixedSize(2 * radius, 2 * radius);
     setAccessibleName(unnamedText);
 }
@@ -89,7 +89,9 @@ void OrganizationAvatar::paintEvent(QPaintEvent*) {
         painter.setClipPath(circle);
         painter.drawImage(target, m_logo);
     } else if (m_content == Content::businessIcon) {
-        MaterialIcon::icon(QStringLiteral("business"), primary).paint(&painter, QRect(12, 12, 24, 24));
+        // The icon is as large as the radius, centred.
+        const int side = width() / 2;
+        MaterialIcon::icon(QStringLiteral("business"), primary).paint(&painter, QRect(side / 2, side / 2, side, side));
     }
 }
 

@@ -16,12 +16,12 @@ class Subscription;
 class OrganizationAvatar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int radius = 24;
+    static constexpr int sidebarRadius = 24;
     // Its accessible name until an organisation with a name is shown.
     static inline const QString unnamedText = QStringLiteral("Organisation logo");
     enum class Content { businessIcon, logo, backgroundOnly };
 
-    explicit OrganizationAvatar(QWidget* parent = nullptr);
+    explicit OrganizationAvatar(int radius = sidebarRadius, QWidget* parent = nullptr);
     void showBusinessIcon();
     // Reads the logo off the UI thread; an unreadable file leaves the background alone.
     void showLogo(const QString& path);
