@@ -14,12 +14,14 @@
 #include "services/print/native_print_service.h"
 #include "support/rota_test_support.h"
 #include "ui/layout/screen_factory.h"
+#include "ui/screens/availability/availability_grid_screen.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/message_bar.h"
+#include "ui/widgets/page_stack.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -150,8 +152,33 @@ protected:
 TEST_F(RotaScreenTest, IsBuiltForTheRotaEntry) {
     ScreenContext context{.data = w.data};
     std::unique_ptr<QWidget> built(buildScreen(AppScreen::rota, context));
-    EXPECT_NE(qobject_cast<RotaScreen*>(built.get()), nullptr);
-    spinUntil([&] { return !static_cast<RotaScreen*>(built.get())->document()->isLoading(); });
+    auto* rota = built->findChild<RotaScreen*>();
+    ASSERT_NE(rota, nullptr);
+    EXPECT_NE(qobject_cast<PageStack*>(built.get()), nullptr);
+    spinUntil([&] { return !rota->document()->isLoading(); });
+}
+
+TEST_F(RotaScreenTest, AStaffMembersAvailabilityOpensAsAPageAndItsCloseReloadsTheRecords) {
+    PageStack stack(new RotaScreen(w.data, RotaWorld::today()));
+    auto* rota = qobject_cast<RotaScreen*>(stack.widget(0));
+    stack.resize(1400, 900);
+    stack.show();
+    ASSERT_TRUE(spinUntil([&] { return !rota->document()->isLoading(); }));
+    rota->document()->assign(monday("c1", "am"), "s1");
+
+    emit rota->sidebar()->availabilityRequested("s2");
+    ASSERT_EQ(stack.depth(), 1);
+    EXPECT_NE(qobject_cast<AvailabilityGridScreen*>(stack.top()), nullptr);
+
+    EmployeeModel renamed = RotaWorld::staff("s2", "Benedict");
+    w.putStaff(renamed);
+    ASSERT_TRUE(stack.pop());
+    ASSERT_TRUE(spinUntil([&] {
+        const auto& staff = rota->document()->employees();
+        return std::any_of(staff.begin(), staff.end(), [](const EmployeeModel& e) { return e.name == "Benedict"; });
+    }));
+    EXPECT_EQ(rota->document()->assignments().size(), 1);  // the unsaved rota stays
+    rota->document()->undoStack()->setClean();
 }
 
 TEST_F(RotaScreenTest, TheAppBarNamesEveryControlAndShowsTheWeek) {

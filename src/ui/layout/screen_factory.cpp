@@ -23,7 +23,7 @@ QWidget* placeholder(AppScreen screen) {
 
 QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
     switch (screen) {
-    case AppScreen::rota: return new RotaScreen(context);
+    case AppScreen::rota: return new PageStack(new RotaScreen(context));
     case AppScreen::employees:
         return new PageStack(new EmployeesScreen(context.data, context.employeeSearchQuery.value_or(QString())));
     case AppScreen::clients:

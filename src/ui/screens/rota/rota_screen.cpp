@@ -4,6 +4,7 @@
 #include "services/data/data_service.h"
 #include "services/print/native_print_service.h"
 #include "services/print/rota_pdf_service.h"
+#include "ui/screens/availability/availability_grid_screen.h"
 #include "ui/screens/rota/auto_fill_preview_dialog.h"
 #include "ui/screens/rota/candidate_picker_dialog.h"
 #include "ui/screens/rota/conflict_panel.h"
@@ -22,8 +23,10 @@
 #include "ui/widgets/loading_indicator.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/message_bar.h"
+#include "ui/widgets/page_stack.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -284,8 +287,7 @@ void RotaScreen::connectPanels() {
     connect(m_sidebar, &RotaSidebar::deleteShiftRequested, this, &RotaScreen::deletePattern);
     connect(m_sidebar, &RotaSidebar::manageStaffRequested, this,
             [this] { showPageUnavailable(QStringLiteral("staff")); });
-    connect(m_sidebar, &RotaSidebar::availabilityRequested, this,
-            [this] { showPageUnavailable(QStringLiteral("availability")); });
+    connect(m_sidebar, &RotaSidebar::availabilityRequested, this, &RotaScreen::openAvailability);
     connect(m_sidebar, &RotaSidebar::trainingPageRequested, this,
             [this] { showPageUnavailable(QStringLiteral("training")); });
     connect(m_sidebar, &RotaSidebar::prioritySettingsRequested, this,
@@ -407,6 +409,19 @@ bool RotaScreen::confirmDiscard() {
 }
 
 bool RotaScreen::confirmLeave() { return confirmDiscard(); }
+
+void RotaScreen::openAvailability(const QString& staffId) {
+    PageStack* stack = PageStack::of(this);
+    const QList<EmployeeModel>& staff = m_document->employees();
+    const auto it = std::find_if(staff.begin(), staff.end(), [&](const EmployeeModel& e) { return e.id == staffId; });
+    if (!stack || it == staff.end()) return showPageUnavailable(QStringLiteral("availability"));
+    // Records are read again when the page closes; an unsaved rota stays.
+    if (!m_reloadOnPageClose) {
+        connect(stack, &PageStack::pagePopped, m_document, &RotaDocument::reloadRecords);
+        m_reloadOnPageClose = true;
+    }
+    stack->push(new AvailabilityGridScreen(m_data, *it));
+}
 
 void RotaScreen::showPageUnavailable(const QString& page) {
     MessageBar::show(this, QStringLiteral("The %1 page is not available yet").arg(page), MessageKind::notice);

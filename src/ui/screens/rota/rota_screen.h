@@ -99,10 +99,13 @@ private:
     void showLoading(bool loading);
     // True when nothing is unsaved or the manager chose to discard it.
     bool confirmDiscard();
+    // The staff member's availability grid as a page over the rota.
+    void openAvailability(const QString& staffId);
     void showPageUnavailable(const QString& page);
     void onAutoFillReady(const ScheduleResult& result);
 
     DataService& m_data;
+    bool m_reloadOnPageClose = false;
     RotaDocument* m_document = nullptr;
     RotaGridModel* m_model = nullptr;
     bool m_printing = false;
