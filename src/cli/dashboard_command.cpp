@@ -2,21 +2,14 @@
 #include "cli/cli_support.h"
 #include "models/app_error.h"
 #include "services/engine/compliance_status.h"
+#include "services/data/dashboard_loader.h"
 #include "services/engine/dashboard_service.h"
-#include "services/data/data_service.h"
-#include "services/engine/rota_rules_engine.h"
-
-#include <QHash>
+#include "services/engine/rota_slots.h"
 
 namespace {
 
 std::string day(const QDate& date) { return toStd(rota::dayText(date)); }
 
-template <class T>
-T valueOf(const Result<T>& result) {
-    if (!result.ok()) throw AppError(result.error());
-    return result.value();
-}
 
 Json runDashboard(cli::CommandContext& context) {
     const auto parsed = cli::parseArgs(context.args(), {"--today"});
@@ -24,29 +17,15 @@ Json runDashboard(cli::CommandContext& context) {
     const auto todayText = parsed.value("--today");
     const QDate today = todayText ? cli::parseDate(*todayText, "--today") : QDate::currentDate();
 
-    DataService& data = context.data();
-    const QList<EmployeeModel> staff = valueOf(await(data.tryFetchEmployees()));
-    const QList<ServiceUserModel> clients = valueOf(await(data.tryFetchServiceUsers()));
-    const qsizetype locations = await(context.store()->getAll(Collections::locations)).size();
-    const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
-    const QList<ComplianceRecordModel> compliance = await(data.fetchComplianceRecords());
-    const QList<TimeOffRequestModel> pending = await(data.fetchPendingTimeOffRequests());
-
-    // Today and the rest of its week, Monday to Sunday.
-    const QDate sunday = today.addDays(7 - today.dayOfWeek());
-    const AssignmentMap live = valueOf(await(data.tryLoadRotaRange(today, sunday, staff, false)));
-    const QList<QDate> days = RotaRulesEngine::getVisibleDates(DateRange{today, sunday}, today);
-
-    QHash<QString, QString> staffNames;
-    for (const auto& s : staff)
-        if (!staffNames.contains(s.id)) staffNames.insert(s.id, s.name);
-    const auto nameOf = [&](const QString& id) { return toStd(staffNames.value(id, QStringLiteral("Unknown"))); };
-
-    qint64 active = 0;
-    for (const auto& s : staff) active += s.contractStatus == QLatin1String("Active");
+    const DashboardBase base = await(DashboardLoader::loadBase(context.data())).valueOrThrow();
+    const QList<UnfilledShift> unfilledShifts =
+        await(DashboardLoader::loadUnfilledShifts(context.data(), base, today)).valueOrThrow();
+    const auto nameOf = [&](const QString& id) { return toStd(base.staffName(id)); };
+    const QList<EmployeeModel>& staff = base.staff;
+    const QList<ServiceUserModel>& clients = base.clients;
 
     Json unfilled = Json::array();
-    for (const auto& u : DashboardService::computeUnfilledShifts(clients, live, patterns, days))
+    for (const auto& u : unfilledShifts)
         unfilled.push_back(Json{{"clientName", toStd(u.clientName)}, {"date", day(u.date)}, {"shiftName", toStd(u.shiftName)}});
     Json endings = Json::array();
     for (const auto& e : DashboardService::computeUpcomingServiceEndDates(staff, today))
@@ -58,23 +37,23 @@ Json runDashboard(cli::CommandContext& context) {
                                {"date", day(n.importantDate.date.date())},
                                {"type", toStd(n.importantDate.type)}});
     Json expiring = Json::array();
-    for (const auto& r : ComplianceStatus::computeExpiringRecords(today, compliance))
+    for (const auto& r : ComplianceStatus::computeExpiringRecords(today, base.complianceRecords))
         expiring.push_back(Json{{"recordId", toStd(r.id)},
                                 {"staffName", nameOf(r.employeeId)},
                                 {"name", toStd(r.name)},
                                 {"expiryDate", day(r.expiryDate->date())},
                                 {"status", toStd(complianceStatusLevelName(ComplianceStatus::computeStatus(today, r)))}});
     Json timeOff = Json::array();
-    for (const auto& t : DashboardService::computePendingTimeOffRequests(pending))
+    for (const auto& t : DashboardService::computePendingTimeOffRequests(base.pendingTimeOff))
         timeOff.push_back(Json{{"requestId", toStd(t.id)},
                                {"staffName", nameOf(t.employeeId)},
                                {"startDate", day(t.startDate.date())},
                                {"endDate", day(t.endDate.date())}});
 
     Json out = Json::object();
-    out["activeStaff"] = active;
+    out["activeStaff"] = base.activeStaffCount();
     out["clients"] = clients.size();
-    out["locations"] = locations;
+    out["locations"] = base.locationCount;
     out["unfilledShifts"] = unfilled;
     out["serviceEndDates"] = endings;
     out["importantDatesNeedingStaff"] = needing;

@@ -6,6 +6,7 @@
 #include "support/store_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(TemplateFixture, AFreshTemplateImportsIntoAnEmptyStore) {
         << "a second import adds no duplicates and rewrites the same patterns";
 }
 
-TEST_F(TemplateFixture, GeneratingAgainReplacesTheFileInTheDocumentsFolder) {
+TEST_F(TemplateFixture, GeneratingAgainNeverReplacesATemplateInTheDocumentsFolder) {
     ScopedEnv env;
     const QByteArray home = dir.filePath(QStringLiteral("home")).toUtf8();
     const QByteArray config = dir.filePath(QStringLiteral("config")).toUtf8();
@@ -149,14 +150,18 @@ TEST_F(TemplateFixture, GeneratingAgainReplacesTheFileInTheDocumentsFolder) {
 
     const std::optional<QString> first = await(ExcelService::generateBulkUploadTemplate(today));
     ASSERT_TRUE(first);
-    EXPECT_EQ(*first, QDir(AppPaths::documentsDirectory()).filePath(QStringLiteral("bulk_upload_template.xlsx")));
+    const QDir documents(AppPaths::documentsDirectory());
+    EXPECT_EQ(*first, documents.filePath(QStringLiteral("bulk_upload_template.xlsx")));
     EXPECT_TRUE(first->startsWith(QString::fromUtf8(home)));
 
     const std::optional<QString> second = await(ExcelService::generateBulkUploadTemplate(today.addDays(1)));
-    EXPECT_EQ(second, first);
-    EXPECT_EQ(QDir(QFileInfo(*first).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("bulk_upload_template.xlsx")});
-    const XlsxWorkbook workbook = XlsxReader::readFile(*second);
-    EXPECT_EQ(text(workbook.sheets[1], 1, 11), today.addDays(19).toString(QStringLiteral("yyyy-MM-dd")))
-        << "the newer template";
+    const std::optional<QString> third = await(ExcelService::generateBulkUploadTemplate(today.addDays(2)));
+    EXPECT_EQ(second, documents.filePath(QStringLiteral("bulk_upload_template (2).xlsx")));
+    EXPECT_EQ(third, documents.filePath(QStringLiteral("bulk_upload_template (3).xlsx")));
+    EXPECT_EQ(text(XlsxReader::readFile(*first).sheets[1], 1, 11), today.addDays(18).toString(QStringLiteral("yyyy-MM-dd")))
+        << "the first template is left as it was";
+    EXPECT_EQ(text(XlsxReader::readFile(*third).sheets[1], 1, 11), today.addDays(20).toString(QStringLiteral("yyyy-MM-dd")));
+
+    QFile::remove(*second);
+    EXPECT_EQ(ExcelService::freeTemplatePath(documents.path()), *second) << "the first free name is taken";
 }

@@ -4,6 +4,7 @@
 // screen's print action and cobalune-cli's "pdf list".
 #include "models/models.h"
 #include "services/data/data_service.h"
+#include "services/engine/custom_rota_rows.h"
 
 #include <QDate>
 #include <QList>
@@ -15,12 +16,6 @@ struct CustomRotaPrintInput {
     QList<ServiceUserModel> clients;
     QList<QDate> dates;
     QList<ShiftPattern> patterns;
-};
-
-struct CustomRotaFilters {
-    std::optional<QString> staffId;
-    std::optional<QString> clientId;
-    std::optional<QString> shiftId;
 };
 
 // Dates: the range start and each following day up to the range end (none

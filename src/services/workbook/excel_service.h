@@ -43,9 +43,13 @@ public:
     QFuture<int> importShiftPatterns(std::shared_ptr<const XlsxWorkbook> workbook);
     QFuture<int> importTrainings(std::shared_ptr<const XlsxWorkbook> workbook);
 
-    // Writes bulk_upload_template.xlsx into the documents folder; gives its path,
-    // or none when the writer produced no bytes.
+    // Writes the template into the documents folder under the first free name
+    // (a filled-in template there is never replaced); gives its path, or none
+    // when the writer produced no bytes.
     static QFuture<std::optional<QString>> generateBulkUploadTemplate(const QDate& today = QDate::currentDate());
+    // bulk_upload_template.xlsx in folder, or "bulk_upload_template (2).xlsx",
+    // "(3)", ... when taken.
+    static QString freeTemplatePath(const QString& folder);
     // The same workbook written to the given path (replaced whole, or not at all).
     static std::optional<QString> writeBulkUploadTemplate(const QString& path, const QDate& today);
 

@@ -191,9 +191,15 @@ std::optional<QString> ExcelService::writeBulkUploadTemplate(const QString& path
     return absolute;
 }
 
+QString ExcelService::freeTemplatePath(const QString& folder) {
+    const QDir dir(folder);
+    QString path = dir.filePath(QStringLiteral("bulk_upload_template.xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("bulk_upload_template (%1).xlsx").arg(n));
+    return path;
+}
+
 QFuture<std::optional<QString>> ExcelService::generateBulkUploadTemplate(const QDate& today) {
-    return QtConcurrent::run([today] {
-        return writeBulkUploadTemplate(
-            QDir(AppPaths::documentsDirectory()).filePath(QStringLiteral("bulk_upload_template.xlsx")), today);
-    });
+    return QtConcurrent::run(
+        [today] { return writeBulkUploadTemplate(freeTemplatePath(AppPaths::documentsDirectory()), today); });
 }

@@ -1,8 +1,12 @@
 #include "ui/layout/screen_factory.h"
 
+#include "ui/screens/bulk_upload/bulk_upload_screen.h"
 #include "ui/screens/clients/clients_screen.h"
+#include "ui/screens/custom_rota_view/custom_rota_view_screen.h"
+#include "ui/screens/dashboard/dashboard_screen.h"
 #include "ui/screens/employees/employees_screen.h"
 #include "ui/screens/important_dates/important_dates_screen.h"
+#include "ui/screens/priority_settings/priority_settings_screen.h"
 #include "ui/screens/rota/rota_screen.h"
 #include "ui/screens/shift_availability/shift_availability_list_screen.h"
 #include "ui/widgets/page_stack.h"
@@ -24,6 +28,10 @@ QWidget* placeholder(AppScreen screen) {
 QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
     switch (screen) {
     case AppScreen::rota: return new PageStack(new RotaScreen(context));
+    case AppScreen::dashboard: return new DashboardScreen(context);
+    case AppScreen::customRotaView: return new CustomRotaViewScreen(context);
+    case AppScreen::priorities: return new PrioritySettingsScreen(context);
+    case AppScreen::bulkUpload: return new BulkUploadScreen(context);
     case AppScreen::employees:
         return new PageStack(new EmployeesScreen(context.data, context.employeeSearchQuery.value_or(QString())));
     case AppScreen::clients:

@@ -37,7 +37,7 @@ MessageBar* MessageBar::show(QWidget* anyWidget, const QString& text, MessageKin
     if (MessageBar* old = current(window)) old->dismiss();
     auto* bar = new MessageBar(window, text, kind, std::move(action));
     window->setProperty(barProperty, QVariant::fromValue<QObject*>(bar));
-    bar->m_timer->start(qMax(1, durationMs));
+    if (durationMs != untilDismissed) bar->m_timer->start(qMax(1, durationMs));
     bar->QWidget::show();
     bar->raise();
     bar->moveFloatingButtons();

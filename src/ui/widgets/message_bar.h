@@ -22,9 +22,11 @@ class MessageBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int defaultDurationMs = 4000;
+    // A bar that stays until it is dismissed (its action, or a newer message).
+    static constexpr int untilDismissed = 0;
 
     // Shows `text` at the bottom of the window that holds `anyWidget` for
-    // `durationMs`. Returns the bar, which deletes itself when it hides.
+    // `durationMs` (untilDismissed: no time limit). Returns the bar, which deletes itself when it hides.
     static MessageBar* show(QWidget* anyWidget, const QString& text, MessageKind kind = MessageKind::normal,
                             int durationMs = defaultDurationMs, std::optional<MessageAction> action = std::nullopt);
     // "Error: {error}" in red, the wording screens use for failed operations.
