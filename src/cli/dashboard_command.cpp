@@ -10,6 +10,11 @@ namespace {
 
 std::string day(const QDate& date) { return toStd(rota::dayText(date)); }
 
+template <class T>
+T valueOf(const Result<T>& result) {
+    if (!result.ok()) throw AppError(result.error());
+    return result.value();
+}
 
 Json runDashboard(cli::CommandContext& context) {
     const auto parsed = cli::parseArgs(context.args(), {"--today"});
@@ -17,9 +22,9 @@ Json runDashboard(cli::CommandContext& context) {
     const auto todayText = parsed.value("--today");
     const QDate today = todayText ? cli::parseDate(*todayText, "--today") : QDate::currentDate();
 
-    const DashboardBase base = await(DashboardLoader::loadBase(context.data())).valueOrThrow();
+    const DashboardBase base = valueOf(await(DashboardLoader::loadBase(context.data())));
     const QList<UnfilledShift> unfilledShifts =
-        await(DashboardLoader::loadUnfilledShifts(context.data(), base, today)).valueOrThrow();
+        valueOf(await(DashboardLoader::loadUnfilledShifts(context.data(), base, today)));
     const auto nameOf = [&](const QString& id) { return toStd(base.staffName(id)); };
     const QList<EmployeeModel>& staff = base.staff;
     const QList<ServiceUserModel>& clients = base.clients;

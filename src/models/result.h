@@ -1,8 +1,6 @@
 #pragma once
 // A value or the message of the failure that prevented it. Used where a
 // caller must be able to tell "nothing there" from "could not read".
-#include "models/app_error.h"
-
 #include <QString>
 #include <optional>
 #include <utility>
@@ -17,11 +15,6 @@ public:
     const T& value() const { return *m_value; }
     T& value() { return *m_value; }
     const QString& error() const { return m_error; }
-    // The value; throws AppError with the failure's message when there is none.
-    const T& valueOrThrow() const {
-        if (!ok()) throw AppError(m_error);
-        return *m_value;
-    }
 
 private:
     Result() = default;

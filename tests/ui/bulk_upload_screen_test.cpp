@@ -26,6 +26,8 @@ protected:
         config = t.dir.filePath("config").toUtf8();
         env.set("HOME", &home);
         env.set("XDG_CONFIG_HOME", &config);
+        dataDir = t.dir.path().toUtf8();
+        env.set("COBALUNE_DATA_DIR", &dataDir);
         QDir().mkpath(AppPaths::documentsDirectory());
         screen = std::make_unique<BulkUploadScreen>(ScreenContext{.data = data});
         auto& p = screen->prompts();
@@ -75,7 +77,7 @@ protected:
     TempStore t;
     DataService data{t.store, t.dir.path()};
     ScopedEnv env;
-    QByteArray home, config;
+    QByteArray home, config, dataDir;
     std::unique_ptr<BulkUploadScreen> screen;
     QStringList asked, opened;
     QString nextOpen, nextSave;

@@ -7,11 +7,17 @@
 
 namespace {
 
+template <class T>
+T valueOf(const Result<T>& result) {
+    if (!result.ok()) throw AppError(result.error());
+    return result.value();
+}
+
 
 // Runs on a pool thread: waits for the store's futures, which complete on its worker.
 Result<CustomRotaData> readRange(DataService& data, CustomRotaData held, const QDate& first, const QDate& last) {
     try {
-        held.assignments = data.tryLoadRotaRange(first, last, held.staff, false).result().valueOrThrow();
+        held.assignments = valueOf(data.tryLoadRotaRange(first, last, held.staff, false).result());
         held.rows = std::make_shared<const std::vector<CustomRotaRow>>(
             customRotaRows(held.assignments, held.clients, held.patterns));
         return Result<CustomRotaData>::success(std::move(held));
@@ -26,8 +32,8 @@ QFuture<Result<CustomRotaData>> CustomRotaLoader::load(DataService& data, const 
     return QtConcurrent::run([&data, first, last]() -> Result<CustomRotaData> {
         try {
             CustomRotaData held;
-            held.staff = data.tryFetchEmployees().result().valueOrThrow();
-            held.clients = data.tryFetchServiceUsers().result().valueOrThrow();
+            held.staff = valueOf(data.tryFetchEmployees().result());
+            held.clients = valueOf(data.tryFetchServiceUsers().result());
             held.patterns = data.fetchShiftPatterns().result();
             return readRange(data, std::move(held), first, last);
         } catch (const std::exception&) {

@@ -7,6 +7,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+namespace {
+
+template <class T>
+T valueOf(const Result<T>& result) {
+    if (!result.ok()) throw AppError(result.error());
+    return result.value();
+}
+
+}  // namespace
+
 qsizetype DashboardBase::activeStaffCount() const {
     return std::count_if(staff.begin(), staff.end(),
                          [](const EmployeeModel& e) { return e.contractStatus == QLatin1String("Active"); });
@@ -28,8 +38,8 @@ QFuture<Result<DashboardBase>> DashboardLoader::loadBase(DataService& data) {
             auto compliance = data.fetchComplianceRecords();
             auto pending = data.fetchPendingTimeOffRequests();
             DashboardBase base;
-            base.staff = staff.result().valueOrThrow();
-            base.clients = clients.result().valueOrThrow();
+            base.staff = valueOf(staff.result());
+            base.clients = valueOf(clients.result());
             base.locationCount = locations.result().size();
             base.patterns = patterns.result();
             base.complianceRecords = compliance.result();

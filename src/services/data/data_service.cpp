@@ -1,7 +1,6 @@
 #include "services/data/data_service.h"
 
 #include "services/data/data_service_support.h"
-#include "services/platform/app_paths.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -47,8 +46,6 @@ DataService& DataService::instance() {
 
 DataService::DataService(std::shared_ptr<LocalStore> store, QString dataDir)
     : m_store(std::move(store)), m_dataDir(std::move(dataDir)) {}
-
-QString DataService::dataDirectory() const { return AppPaths::dataDirectory(m_dataDir); }
 
 QString DataService::localActor() {
     for (const char* name : {"USER", "USERNAME"}) {

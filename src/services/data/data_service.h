@@ -43,10 +43,6 @@ public:
     explicit DataService(std::shared_ptr<LocalStore> store, QString dataDir = {});
 
     LocalStore& store() const { return *m_store; }
-    // The store shared, for services made over it on demand (backups).
-    const std::shared_ptr<LocalStore>& sharedStore() const { return m_store; }
-    // The data folder: the one given to the constructor, else the environment's or the platform's.
-    QString dataDirectory() const;
 
     // Staff. fetchEmployees gives an empty list on any failure (for display);
     // callers that write back use tryFetchEmployees to learn of the failure.

@@ -300,9 +300,13 @@ void BulkUploadScreen::setBusy(bool busy) {
 }
 
 BackupService& BulkUploadScreen::backups() {
-    if (!m_backups)
-        m_backups = std::make_unique<BackupService>(m_data.sharedStore(), QString::fromLatin1(AppPaths::appVersion),
-                                                    AppPaths::backupsDirectory(m_data.dataDirectory()));
+    if (!m_backups) {
+        // The data service holds the store for the whole run, longer than any
+        // screen or its jobs, so the backup service only borrows it.
+        const std::shared_ptr<LocalStore> borrowed(std::shared_ptr<LocalStore>(), &m_data.store());
+        m_backups = std::make_unique<BackupService>(borrowed, QString::fromLatin1(AppPaths::appVersion),
+                                                    AppPaths::backupsDirectory(AppPaths::dataDirectory()));
+    }
     return *m_backups;
 }
 
