@@ -177,8 +177,7 @@ TEST_F(DashboardScreenTest, RefreshAndF5ReadEverythingAgain) {
     await(data.addLocation("Northampton"));
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-    screen->dashboardPage()->setFocus();
-    QTest::keyClick(screen->dashboardPage(), Qt::Key_F5);
+    QTest::keyClick(screen.get(), Qt::Key_F5);
     EXPECT_TRUE(screen->isLoading());
     waitForDashboard();
     EXPECT_EQ(screen->countLabel(2)->text(), "1");
@@ -208,7 +207,7 @@ TEST_F(DashboardScreenTest, AFailedReadShowsTheFailureNeverAnAllClear) {
         EXPECT_TRUE(screen->error()->message().contains("bad"));
         EXPECT_FALSE(screen->dashboardPage()->isVisible());
 
-        runSql(t.databasePath(), "DELETE FROM documents WHERE id = 'bad'");
+        await(t.store->remove(collection, "bad"));
         QTest::mouseClick(screen->error()->retryButton(), Qt::LeftButton);
         waitForDashboard();
         EXPECT_EQ(screen->currentPage(), screen->dashboardPage());
@@ -225,7 +224,7 @@ TEST_F(DashboardScreenTest, AnUnreadableRotaFailsOnlyTheUnfilledCard) {
     EXPECT_TRUE(card(unfilled)->error()->message().startsWith("Failed to load unfilled shifts: "));
     EXPECT_EQ(titles(endDates), QStringList{"Ann Archer"});
 
-    runSql(t.databasePath(), "DELETE FROM documents WHERE collection = 'rota_days'");
+    await(t.store->deleteAll(Collections::rotaDays));
     QTest::mouseClick(card(unfilled)->error()->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return card(unfilled)->currentPage() == card(unfilled)->list(); }));
     EXPECT_FALSE(titles(unfilled).isEmpty());

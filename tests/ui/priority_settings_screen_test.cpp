@@ -177,7 +177,7 @@ TEST_F(PrioritySettingsTest, AFailedReadShowsTheErrorWithRetry) {
     open();
     ASSERT_EQ(screen->currentPage(), screen->error());
     EXPECT_TRUE(screen->error()->message().startsWith("Error: ")) << screen->error()->message().toStdString();
-    runSql(t.databasePath(), "DELETE FROM documents WHERE collection = 'priority_configs'");
+    await(t.store->deleteAll(Collections::priorityConfigs));
     QTest::mouseClick(screen->error()->retryButton(), Qt::LeftButton);
     waitLoaded();
     EXPECT_EQ(screen->currentPage(), screen->settingsPage());

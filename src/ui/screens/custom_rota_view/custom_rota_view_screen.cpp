@@ -131,7 +131,6 @@ CustomRotaViewScreen::CustomRotaViewScreen(const ScreenContext& context, QWidget
     m_list->setModel(m_model);
     m_list->setItemDelegate(new CustomRotaRowDelegate(m_list));
     m_list->setUniformItemSizes(true);
-    m_list->setLayoutMode(QListView::Batched);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -81,7 +81,7 @@ DashboardScreen::DashboardScreen(const ScreenContext& context, QWidget* parent)
     column->addWidget(m_stack, 1);
 
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, this, &DashboardScreen::reload);
     reload();
 }
