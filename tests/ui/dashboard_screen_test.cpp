@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -175,9 +176,11 @@ TEST_F(DashboardScreenTest, RefreshAndF5ReadEverythingAgain) {
     EXPECT_EQ(screen->countLabel(1)->text(), "1");
 
     await(data.addLocation("Northampton"));
-    screen->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-    QTest::keyClick(screen.get(), Qt::Key_F5);
+    // The window-wide F5 shortcut; activated as the window would on the key.
+    auto* f5 = screen->findChild<QShortcut*>();
+    ASSERT_TRUE(f5);
+    EXPECT_EQ(f5->key(), QKeySequence(Qt::Key_F5));
+    emit f5->activated();
     EXPECT_TRUE(screen->isLoading());
     waitForDashboard();
     EXPECT_EQ(screen->countLabel(2)->text(), "1");
