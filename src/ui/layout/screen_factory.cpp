@@ -2,13 +2,21 @@
 
 #include "ui/screens/bulk_upload/bulk_upload_screen.h"
 #include "ui/screens/clients/clients_screen.h"
+#include "ui/screens/compliance/compliance_screen.h"
+#include "ui/screens/contracts_list/contracts_list_screen.h"
 #include "ui/screens/custom_rota_view/custom_rota_view_screen.h"
 #include "ui/screens/dashboard/dashboard_screen.h"
 #include "ui/screens/employees/employees_screen.h"
+#include "ui/screens/groups/groups_screen.h"
+#include "ui/screens/holidays_list/holidays_list_screen.h"
 #include "ui/screens/important_dates/important_dates_screen.h"
+#include "ui/screens/organization_profile/organization_profile_screen.h"
 #include "ui/screens/priority_settings/priority_settings_screen.h"
 #include "ui/screens/rota/rota_screen.h"
+#include "ui/screens/services/services_screen.h"
 #include "ui/screens/shift_availability/shift_availability_list_screen.h"
+#include "ui/screens/team_leaders/team_leaders_screen.h"
+#include "ui/screens/training_management/training_management_screen.h"
 #include "ui/widgets/page_stack.h"
 
 #include <QLabel>
@@ -40,6 +48,22 @@ QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
         return new ImportantDatesScreen(context.data, context.importantDatesClientId);
     case AppScreen::shiftAvailability:
         return new ShiftAvailabilityListScreen(context.data);
+    case AppScreen::services:
+        return new ServicesScreen(context.data);
+    case AppScreen::holidays:
+        return new HolidaysListScreen(context.data);
+    case AppScreen::contracts:
+        return new ContractsListScreen(context.data);
+    case AppScreen::teamLeaders:
+        return new TeamLeadersScreen(context.data);
+    case AppScreen::groups:
+        return new GroupsScreen(context.data);
+    case AppScreen::training:
+        return new TrainingManagementScreen(context.data);
+    case AppScreen::compliance:
+        return new ComplianceScreen(context.data);
+    case AppScreen::orgProfile:
+        return new OrganizationProfileScreen(context.data);
     default:
         return placeholder(screen);
     }

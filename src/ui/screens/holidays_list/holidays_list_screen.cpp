@@ -1,0 +1,21 @@
+#include "ui/screens/holidays_list/holidays_list_screen.h"
+
+#include "ui/screens/holidays_list/holiday_manager_page.h"
+#include "ui/widgets/staff_list_widget.h"
+
+namespace {
+
+StaffListWidget* holidaysList(DataService& data) {
+    StaffListOptions options;
+    options.title = QStringLiteral("Staff Holidays");
+    options.subtitleBuilder = [](const EmployeeModel& staff) {
+        return CardSubtitle{QStringLiteral("%1 booked holidays").arg(staff.holidays.size()), {}, false};
+    };
+    options.detailBuilder = [&data](const EmployeeModel& staff) { return new HolidayManagerPage(data, staff); };
+    return new StaffListWidget(data, options);
+}
+
+}  // namespace
+
+HolidaysListScreen::HolidaysListScreen(DataService& data, QWidget* parent)
+    : PageStack(holidaysList(data), parent), m_list(static_cast<StaffListWidget*>(widget(0))) {}
