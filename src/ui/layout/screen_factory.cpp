@@ -19,20 +19,6 @@
 #include "ui/screens/training_management/training_management_screen.h"
 #include "ui/widgets/page_stack.h"
 
-#include <QLabel>
-
-namespace {
-QWidget* placeholder(AppScreen screen) {
-    auto* label = new QLabel(screenLabel(screen));
-    label->setObjectName(QStringLiteral("screenPlaceholder"));
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    label->setFont(font);
-    return label;
-}
-}  // namespace
-
 QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
     switch (screen) {
     case AppScreen::rota: return new PageStack(new RotaScreen(context));
@@ -64,7 +50,6 @@ QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
         return new ComplianceScreen(context.data);
     case AppScreen::orgProfile:
         return new OrganizationProfileScreen(context.data);
-    default:
-        return placeholder(screen);
     }
+    return nullptr;  // not a screen: the layout shows the dashboard
 }

@@ -7,6 +7,5 @@
 
 using ScreenBuilder = std::function<QWidget*(AppScreen, const ScreenContext&)>;
 
-// The program's screens; a screen that does not exist yet is a plain notice
-// naming it.
+// The program's screens, each built afresh with the given context.
 QWidget* buildScreen(AppScreen screen, const ScreenContext& context);
