@@ -2,7 +2,8 @@
 // years of availability, and 300 clients. Times a search keystroke with its
 // repaint, a whole-collection delivery to the staff list, an availability
 // toggle, a month switch, a twelve-month sync with its write, and opening the
-// client assignments tab (300 clients x 500 staff choices).
+// client assignments tab (300 clients x 500 staff choices; its CPU time is the
+// window thread's share, the records being read on a pool thread).
 #include "models/await.h"
 #include "services/data/data_service.h"
 #include "services/engine/availability_month.h"
@@ -178,7 +179,9 @@ void BM_ClientAssignmentsOpen(benchmark::State& state) {
         ClientAssignmentsTab tab(s.data);
         tab.resize(900, 700);
         tab.show();
-        while (tab.area()->page() == RecordListArea::Page::loading) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Sleeps between events, so the CPU time is what the window's thread spent.
+        while (tab.area()->page() == RecordListArea::Page::loading)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         tab.view()->viewport()->repaint();
         if (tab.model()->rowCount() != clientCount) state.SkipWithError("clients missing");
     }

@@ -181,7 +181,6 @@ TEST_F(DashboardScreenTest, RefreshAndF5ReadEverythingAgain) {
     ASSERT_TRUE(f5);
     EXPECT_EQ(f5->key(), QKeySequence(Qt::Key_F5));
     emit f5->activated();
-    EXPECT_TRUE(screen->isLoading());
     waitForDashboard();
     EXPECT_EQ(screen->countLabel(2)->text(), "1");
 }

@@ -93,13 +93,17 @@ TEST(RecordListModel, FollowsTheStreamUntilDeleted) {
         });
     });
     store->deliver(Collections::locations, {DocList{{QStringLiteral("l1"), Json{{"name", "Leicester"}}}}, {}});
+    ASSERT_TRUE(spinUntil([&] { return model->rowCount() == 1; }));
     EXPECT_EQ(idsOf(*model), QStringList{"l1"});
     store->deliver(Collections::locations, {std::nullopt, QStringLiteral("disk gone")});
-    EXPECT_EQ(model->state(), RecordListModelBase::State::error);
+    ASSERT_TRUE(spinUntil([&] { return model->state() == RecordListModelBase::State::error; }));
     EXPECT_EQ(model->error(), QStringLiteral("disk gone"));
-    delete model;
-    // A deleted model's subscription is cancelled: nothing is delivered to it.
+    // A deleted model's subscription is cancelled: nothing is delivered to
+    // it, not even an event whose records were still being read.
     store->deliver(Collections::locations, {DocList{}, {}});
+    delete model;
+    store->deliver(Collections::locations, {DocList{}, {}});
+    spinFor(100);
 }
 
 TEST(RecordFilterProxy, SearchIsAPlainCaseInsensitiveSubstring) {

@@ -13,7 +13,10 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -143,24 +146,69 @@ QFuture<T> ready(T value) {
 }
 inline QFuture<void> readyVoid() { return QtFuture::makeReadyFuture(); }
 
+// The order of a stream's events: each is numbered when it arrives, and a
+// read that finishes early waits until those before it are delivered.
+// Touched only on the subscriber's thread, except the flag.
+template <class T>
+struct RecordRelay {
+    quint64 issued = 0;
+    quint64 delivered = 0;
+    std::map<quint64, Result<QList<T>>> waiting;
+    std::atomic<bool> cancelled{false};
+};
+
+// The store's subscription, which also stops records still being read.
+class RelayedSubscription : public Subscription {
+public:
+    RelayedSubscription(std::unique_ptr<Subscription> inner, std::function<void()> stop)
+        : m_inner(std::move(inner)), m_stop(std::move(stop)) {}
+    ~RelayedSubscription() override { RelayedSubscription::cancel(); }
+    void cancel() override {
+        m_stop();
+        m_inner->cancel();
+    }
+
+private:
+    std::unique_ptr<Subscription> m_inner;
+    std::function<void()> m_stop;
+};
+
+// Reads the documents into records; an unreadable record fails the event.
+template <class T, class Read>
+Result<QList<T>> readEvent(const DocListEvent& event, const QString& collection, Read read) {
+    if (!event.ok()) return Result<QList<T>>::failure(event.error);
+    try {
+        return Result<QList<T>>::success(readDocs<T>(*event.docs, collection, read));
+    } catch (...) {
+        return Result<QList<T>>::failure(errorMessage(std::current_exception()));
+    }
+}
+
 // A change stream of the collection, each event read into records; an event
-// the store could not read, or holding an unreadable record, arrives as a failure.
+// the store could not read, or holding an unreadable record, arrives as a
+// failure. Records are read on a pool thread, so hundreds of staff with years
+// of availability never stall the window; events still arrive one by one, in
+// the order the store published them.
 template <class T, class Read>
 std::unique_ptr<Subscription> watchRecords(LocalStore& store, const QString& collection, QObject* context,
                                            std::function<void(const Result<QList<T>>&)> onEvent, Read read) {
-    return store.watch(collection, context, [collection, onEvent = std::move(onEvent), read](const DocListEvent& event) {
-        if (!event.ok()) {
-            onEvent(Result<QList<T>>::failure(event.error));
-            return;
-        }
-        Result<QList<T>> records = Result<QList<T>>::failure({});
-        try {
-            records = Result<QList<T>>::success(readDocs<T>(*event.docs, collection, read));
-        } catch (...) {
-            records = Result<QList<T>>::failure(errorMessage(std::current_exception()));
-        }
-        onEvent(records);
+    auto relay = std::make_shared<RecordRelay<T>>();
+    auto inner = store.watch(collection, context, [=](const DocListEvent& event) {
+        const quint64 order = ++relay->issued;
+        QtConcurrent::run([=] { return readEvent<T>(event, collection, read); })
+            .then(context, [=](const Result<QList<T>>& records) {
+                relay->waiting.emplace(order, records);
+                for (auto next = relay->waiting.begin();
+                     !relay->cancelled && next != relay->waiting.end() && next->first == relay->delivered + 1;
+                     next = relay->waiting.begin()) {
+                    const Result<QList<T>> due = std::move(next->second);
+                    relay->waiting.erase(next);
+                    ++relay->delivered;
+                    onEvent(due);
+                }
+            });
     });
+    return std::make_unique<RelayedSubscription>(std::move(inner), [relay] { relay->cancelled = true; });
 }
 
 }  // namespace DataServiceSupport
