@@ -50,59 +50,92 @@ bool isTrainingSheet(const QString& name) { return name.contains(QStringLiteral(
 
 // The first sheet whose lower-cased name passes the test; else the first sheet
 // when the import falls back to it; else none.
-const XlsxSheet* pickSheet(const XlsxWorkbook& workbook, const SheetTest& test, bool fallBackToFirst) {
-    for (const XlsxSheet& sheet : workbook.sheets)
-        if (test(sheet.name.toLower())) return &sheet;
-    return fallBackToFirst && !workbook.sheets.empty() ? &workbook.sheets.front() : nullptr;
+std::optional<int> pickSheet(const QStringList& names, const SheetTest& test, bool fallBackToFirst) {
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (test(names.at(i).toLower())) return int(i);
+    return fallBackToFirst && !names.isEmpty() ? std::optional<int>(0) : std::nullopt;
 }
 
-// Reading one sheet's table: the header texts, then cells by column.
-class SheetTable {
+// The header texts of a table, "" for an empty cell.
+class TableHeader {
 public:
-    explicit SheetTable(const XlsxSheet& sheet) : m_sheet(sheet) {
-        for (int column = 0; column < sheet.rowLength(0); ++column)
-            m_header << sheet.cell(0, column)->toText().value_or(QString());
+    explicit TableHeader(const XlsxRow* cells) {
+        if (!cells) return;
+        for (const XlsxCell& cell : *cells) {
+            while (m_texts.size() < cell.column) m_texts << QString();
+            m_texts << cell.toText().value_or(QString());
+        }
     }
-
-    const XlsxSheet& sheet() const { return m_sheet; }
     int column(const QStringList& keywords, const QStringList& noneOf = {}) const {
-        return ExcelService::findColumn(m_header, keywords, noneOf);
+        return ExcelService::findColumn(m_texts, keywords, noneOf);
     }
-    bool hasCells(int row) const { return m_sheet.rowLength(row) > 0; }
 
-    std::optional<QString> text(int row, int column) const {
-        const XlsxCell* cell = column < 0 ? nullptr : m_sheet.cell(row, column);
-        return cell ? cell->toText() : std::nullopt;
+private:
+    QStringList m_texts;
+};
+
+// One record row of a table, its cells by column.
+class TableRow {
+public:
+    TableRow(int index, const XlsxRow& cells) : m_index(index), m_cells(cells) {}
+
+    int index() const { return m_index; }
+    std::optional<QString> text(int column) const {
+        const XlsxCell* found = cell(column);
+        return found ? found->toText() : std::nullopt;
     }
-    QString text(int row, int column, const QString& whenMissing) const {
-        return text(row, column).value_or(whenMissing);
-    }
+    QString text(int column, const QString& whenMissing) const { return text(column).value_or(whenMissing); }
     // For date readings: a date cell holds a calendar day (and a wall-clock
     // time), not an instant, so it is given without a zone and reads as local.
-    std::optional<QString> dateText(int row, int column) const {
-        const XlsxCell* cell = column < 0 ? nullptr : m_sheet.cell(row, column);
-        if (cell && cell->kind == XlsxCell::Kind::DateTime)
-            return cell->wallClock().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-        return cell ? cell->toText() : std::nullopt;
+    std::optional<QString> dateText(int column) const {
+        const XlsxCell* found = cell(column);
+        if (found && found->kind == XlsxCell::Kind::DateTime)
+            return found->wallClock().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        return found ? found->toText() : std::nullopt;
     }
-    // The default when the column is missing or the row ends before it; the
-    // cell's number (0 for an empty cell or a non-number) otherwise.
-    double number(int row, int column, double whenMissing) const {
-        const XlsxCell* cell = column < 0 ? nullptr : m_sheet.cell(row, column);
-        return cell ? cell->toNumber() : whenMissing;
+    // The default when the column is missing; the cell's number (0 for an
+    // empty cell or a non-number) otherwise.
+    double number(int column, double whenMissing) const {
+        const XlsxCell* found = cell(column);
+        return found ? found->toNumber() : whenMissing;
     }
     // The row's name, or none when the row is to be skipped for want of one.
-    std::optional<QString> name(int row, int column) const {
-        if (!hasCells(row)) return std::nullopt;
-        std::optional<QString> value = text(row, column);
+    std::optional<QString> name(int column) const {
+        std::optional<QString> value = text(column);
         if (!value || value->trimmed().isEmpty()) return std::nullopt;
         return value;
     }
 
 private:
-    const XlsxSheet& m_sheet;
-    QStringList m_header;
+    // Every column the header names lies inside the table, so a cell the row
+    // lacks there is an empty cell; none for a column the header lacks.
+    const XlsxCell* cell(int column) const {
+        static const XlsxCell emptyCell;
+        if (column < 0) return nullptr;
+        const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), column,
+                                            [](const XlsxCell& c, int wanted) { return c.column < wanted; });
+        return found != m_cells.end() && found->column == column ? &*found : &emptyCell;
+    }
+
+    int m_index;
+    const XlsxRow& m_cells;
 };
+
+// Reads a sheet as a table, a row at a time: the sheet's first row holds the
+// headers (none when it is empty), the rows after it the records. onHeader runs
+// once, before any record, and only when the sheet has a row at all.
+void readTable(const XlsxRowSource& workbook, int sheet, const std::function<void(const TableHeader&)>& onHeader,
+               const std::function<void(const TableRow&)>& onRecord) {
+    bool started = false;
+    workbook.forEachRow(sheet, [&](int row, const XlsxRow& cells) {
+        if (!started) {
+            started = true;
+            onHeader(TableHeader(row == 0 ? &cells : nullptr));
+            if (row == 0) return;
+        }
+        onRecord(TableRow(row, cells));
+    });
+}
 
 QString nameKey(const QString& name) { return name.toLower().trimmed(); }
 
@@ -121,21 +154,21 @@ qint64 microsecondsSinceEpoch() {
 
 ExcelService::ExcelService(DataService& data) : m_data(data) {}
 
-std::optional<XlsxWorkbook> ExcelService::_pickAndDecode(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
-    return XlsxReader::readFile(path);
+std::unique_ptr<XlsxWorkbookStream> ExcelService::_pickAndOpen(const QString& path) {
+    if (path.isEmpty()) return nullptr;
+    return XlsxWorkbookStream::openFile(path);
 }
 
 QFuture<WorkbookImportResult> ExcelService::importWorkbook(const QString& path) {
     return QtConcurrent::run(&importPool(), [this, path] {
-        const std::optional<XlsxWorkbook> workbook = _pickAndDecode(path);
+        const std::unique_ptr<XlsxWorkbookStream> workbook = _pickAndOpen(path);
         return workbook ? _importWorkbookNow(*workbook) : WorkbookImportResult();
     });
 }
 
 QFuture<int> ExcelService::importEmployees(const QString& path) {
     return QtConcurrent::run(&importPool(), [this, path] {
-        const std::optional<XlsxWorkbook> workbook = _pickAndDecode(path);
+        const std::unique_ptr<XlsxWorkbookStream> workbook = _pickAndOpen(path);
         return workbook ? _importEmployeesNow(*workbook) : 0;
     });
 }
@@ -146,7 +179,7 @@ QFuture<int> ExcelService::importEmployees(std::shared_ptr<const XlsxWorkbook> w
 
 QFuture<int> ExcelService::importServiceUsers(const QString& path) {
     return QtConcurrent::run(&importPool(), [this, path] {
-        const std::optional<XlsxWorkbook> workbook = _pickAndDecode(path);
+        const std::unique_ptr<XlsxWorkbookStream> workbook = _pickAndOpen(path);
         return workbook ? _importServiceUsersNow(*workbook) : 0;
     });
 }
@@ -164,8 +197,24 @@ QFuture<int> ExcelService::importTrainings(std::shared_ptr<const XlsxWorkbook> w
 }
 
 WorkbookImportResult ExcelService::_importWorkbookNow(const XlsxWorkbook& workbook) {
-    QStringList names;
-    for (const XlsxSheet& sheet : workbook.sheets) names << sheet.name.toLower();
+    return _importWorkbookNow(XlsxWorkbookRows(workbook));
+}
+int ExcelService::_importEmployeesNow(const XlsxWorkbook& workbook) {
+    return _importEmployeesNow(XlsxWorkbookRows(workbook));
+}
+int ExcelService::_importServiceUsersNow(const XlsxWorkbook& workbook) {
+    return _importServiceUsersNow(XlsxWorkbookRows(workbook));
+}
+int ExcelService::_importShiftPatternsNow(const XlsxWorkbook& workbook) {
+    return _importShiftPatternsNow(XlsxWorkbookRows(workbook));
+}
+int ExcelService::_importTrainingsNow(const XlsxWorkbook& workbook) {
+    return _importTrainingsNow(XlsxWorkbookRows(workbook));
+}
+
+WorkbookImportResult ExcelService::_importWorkbookNow(const XlsxRowSource& workbook) {
+    QStringList names = workbook.sheetNames();
+    for (QString& name : names) name = name.toLower();
     const auto anySheet = [&names](bool (*test)(const QString&)) { return std::any_of(names.begin(), names.end(), test); };
 
     WorkbookImportResult result;
@@ -176,28 +225,31 @@ WorkbookImportResult ExcelService::_importWorkbookNow(const XlsxWorkbook& workbo
     return result;
 }
 
-int ExcelService::_importEmployeesNow(const XlsxWorkbook& workbook) {
-    const XlsxSheet* sheet = pickSheet(workbook, isStaffSheet, true);
-    if (!sheet || sheet->rowCount() == 0) return 0;
-    const SheetTable table(*sheet);
-    const int nameColumn = table.column({QStringLiteral("name")}, {QStringLiteral("user")});
-    requireNameColumnFound(nameColumn, sheet->name);
-    const int roleColumn = table.column({QStringLiteral("role")});
-    const int contractColumn = table.column({QStringLiteral("contract hours")});
-    const int minColumn = table.column({QStringLiteral("min")});
-    const int maxColumn = table.column({QStringLiteral("max")});
-    const int birthColumn = table.column({QStringLiteral("birth"), QStringLiteral("dob")});
-    const int placeColumn =
-        table.column({QStringLiteral("location"), QStringLiteral("deployment"), QStringLiteral("place")});
-    const int userColumn = table.column({QStringLiteral("user")});
-    const int statusColumn = table.column({QStringLiteral("status")});
-    const int endColumn = table.column({QStringLiteral("expiry"), QStringLiteral("end date")});
-    const int groupColumn = table.column({QStringLiteral("group")});
-    const int holidayColumn = table.column({QStringLiteral("holiday")});
-
+int ExcelService::_importEmployeesNow(const XlsxRowSource& workbook) {
+    const QStringList sheets = workbook.sheetNames();
+    const std::optional<int> sheet = pickSheet(sheets, isStaffSheet, true);
+    if (!sheet) return 0;
+    struct {
+        int name, role, contract, min, max, birth, place, user, status, end, group, holiday;
+    } column{};
     QSet<QString> storedNames;
-    for (const EmployeeModel& employee : valueOf(waitFor(m_data.tryFetchEmployees())))
-        storedNames.insert(nameKey(employee.name));
+    const auto onHeader = [&](const TableHeader& header) {
+        column.name = header.column({QStringLiteral("name")}, {QStringLiteral("user")});
+        requireNameColumnFound(column.name, sheets.at(*sheet));
+        column.role = header.column({QStringLiteral("role")});
+        column.contract = header.column({QStringLiteral("contract hours")});
+        column.min = header.column({QStringLiteral("min")});
+        column.max = header.column({QStringLiteral("max")});
+        column.birth = header.column({QStringLiteral("birth"), QStringLiteral("dob")});
+        column.place = header.column({QStringLiteral("location"), QStringLiteral("deployment"), QStringLiteral("place")});
+        column.user = header.column({QStringLiteral("user")});
+        column.status = header.column({QStringLiteral("status")});
+        column.end = header.column({QStringLiteral("expiry"), QStringLiteral("end date")});
+        column.group = header.column({QStringLiteral("group")});
+        column.holiday = header.column({QStringLiteral("holiday")});
+        for (const EmployeeModel& employee : valueOf(waitFor(m_data.tryFetchEmployees())))
+            storedNames.insert(nameKey(employee.name));
+    };
 
     // Rows are stored in order, a batch at a time. A refused batch (by the store,
     // or holding a record that would not read back) is added again record by
@@ -218,98 +270,109 @@ int ExcelService::_importEmployeesNow(const XlsxWorkbook& workbook) {
     };
 
     int created = 0;
-    for (int row = 1; row < sheet->rowCount(); ++row) {
-        const std::optional<QString> name = table.name(row, nameColumn);
-        if (!name || storedNames.contains(nameKey(*name))) continue;
+    readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
+        const std::optional<QString> name = row.name(column.name);
+        if (!name || storedNames.contains(nameKey(*name))) return;
 
         EmployeeModel employee;
         employee.name = *name;
-        employee.role = table.text(row, roleColumn, QStringLiteral("Carer"));
-        employee.contractHours = table.number(row, contractColumn, 37.5);
-        employee.minHours = table.number(row, minColumn, 20);
-        employee.maxHours = table.number(row, maxColumn, 48);
-        employee.dateOfBirth = parseDateString(table.dateText(row, birthColumn));
-        employee.placeOfService = table.text(row, placeColumn, QStringLiteral("Leicester"));
-        employee.username = table.text(row, userColumn, QString());
-        employee.contractStatus = table.text(row, statusColumn, QStringLiteral("Active"));
-        employee.serviceEndDate = parseDateString(table.dateText(row, endColumn));
-        employee.assignedGroups = parseListCell(table.text(row, groupColumn));
+        employee.role = row.text(column.role, QStringLiteral("Carer"));
+        employee.contractHours = row.number(column.contract, 37.5);
+        employee.minHours = row.number(column.min, 20);
+        employee.maxHours = row.number(column.max, 48);
+        employee.dateOfBirth = parseDateString(row.dateText(column.birth));
+        employee.placeOfService = row.text(column.place, QStringLiteral("Leicester"));
+        employee.username = row.text(column.user, QString());
+        employee.contractStatus = row.text(column.status, QStringLiteral("Active"));
+        employee.serviceEndDate = parseDateString(row.dateText(column.end));
+        employee.assignedGroups = parseListCell(row.text(column.group));
         if (employee.assignedGroups.isEmpty()) employee.assignedGroups << QStringLiteral("General");
-        for (const QString& entry : parseListCell(table.dateText(row, holidayColumn))) {
+        for (const QString& entry : parseListCell(row.dateText(column.holiday))) {
             if (const OptionalDate holiday = parseDateString(entry)) employee.holidays << *holiday;
         }
         batch.push_back(std::move(employee));
         ++created;
         if (batch.size() >= staffBatchSize) storeBatch();
-    }
+    });
     storeBatch();
     return created;
 }
 
-int ExcelService::_importServiceUsersNow(const XlsxWorkbook& workbook) {
-    const XlsxSheet* sheet = pickSheet(workbook, isClientSheet, true);
-    if (!sheet || sheet->rowCount() == 0) return 0;
-    const SheetTable table(*sheet);
-    const int nameColumn = table.column({QStringLiteral("name")}, {QStringLiteral("staff"), QStringLiteral("regular")});
-    requireNameColumnFound(nameColumn, sheet->name);
-    const int initialsColumn = table.column({QStringLiteral("initial")});
-    const int addressColumn = table.column({QStringLiteral("address")});
-    const int locationColumn = table.column({QStringLiteral("location")});
-    const int amColumn = table.column({QStringLiteral("am")});
-    const int pmColumn = table.column({QStringLiteral("pm")});
-    const int groupColumn = table.column({QStringLiteral("group")});
-    const int regularColumn = table.column({QStringLiteral("regular")});
-    const int importantColumn = table.column({QStringLiteral("important")});
-
+int ExcelService::_importServiceUsersNow(const XlsxRowSource& workbook) {
+    const QStringList sheets = workbook.sheetNames();
+    const std::optional<int> sheet = pickSheet(sheets, isClientSheet, true);
+    if (!sheet) return 0;
+    struct {
+        int name, initials, address, location, am, pm, group, regular, important;
+    } column{};
     QSet<QString> storedNames;
-    for (const ServiceUserModel& client : valueOf(waitFor(m_data.tryFetchServiceUsers())))
-        storedNames.insert(nameKey(client.name));
-    const QList<EmployeeModel> staff = valueOf(waitFor(m_data.tryFetchEmployees()));
+    QList<EmployeeModel> staff;
+    const auto onHeader = [&](const TableHeader& header) {
+        column.name = header.column({QStringLiteral("name")}, {QStringLiteral("staff"), QStringLiteral("regular")});
+        requireNameColumnFound(column.name, sheets.at(*sheet));
+        column.initials = header.column({QStringLiteral("initial")});
+        column.address = header.column({QStringLiteral("address")});
+        column.location = header.column({QStringLiteral("location")});
+        column.am = header.column({QStringLiteral("am")});
+        column.pm = header.column({QStringLiteral("pm")});
+        column.group = header.column({QStringLiteral("group")});
+        column.regular = header.column({QStringLiteral("regular")});
+        column.important = header.column({QStringLiteral("important")});
+        for (const ServiceUserModel& client : valueOf(waitFor(m_data.tryFetchServiceUsers())))
+            storedNames.insert(nameKey(client.name));
+        staff = valueOf(waitFor(m_data.tryFetchEmployees()));
+    };
 
     QList<ServiceUserModel> clients;
-    for (int row = 1; row < sheet->rowCount(); ++row) {
-        const std::optional<QString> name = table.name(row, nameColumn);
-        if (!name || storedNames.contains(nameKey(*name))) continue;
+    readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
+        const std::optional<QString> name = row.name(column.name);
+        if (!name || storedNames.contains(nameKey(*name))) return;
 
         ServiceUserModel client;
         client.name = *name;
-        client.initials = table.text(row, initialsColumn, QString());
-        client.address = table.text(row, addressColumn, QString());
-        client.location = table.text(row, locationColumn, QStringLiteral("Leicester"));
-        client.staff_required_am = wholeStaffNumber(table.number(row, amColumn, 1));
-        client.staff_required_pm = wholeStaffNumber(table.number(row, pmColumn, 1));
-        client.group = table.text(row, groupColumn, QStringLiteral("General"));
-        client.assignedStaffIds = resolveStaffIds(parseListCell(table.text(row, regularColumn)), staff).ids;
-        client.importantDates = parseImportantDatesCell(
-            table.dateText(row, importantColumn), QStringLiteral("imp_%1_%2").arg(microsecondsSinceEpoch()).arg(row));
+        client.initials = row.text(column.initials, QString());
+        client.address = row.text(column.address, QString());
+        client.location = row.text(column.location, QStringLiteral("Leicester"));
+        client.staff_required_am = wholeStaffNumber(row.number(column.am, 1));
+        client.staff_required_pm = wholeStaffNumber(row.number(column.pm, 1));
+        client.group = row.text(column.group, QStringLiteral("General"));
+        client.assignedStaffIds = resolveStaffIds(parseListCell(row.text(column.regular)), staff).ids;
+        client.importantDates =
+            parseImportantDatesCell(row.dateText(column.important),
+                                    QStringLiteral("imp_%1_%2").arg(microsecondsSinceEpoch()).arg(row.index()));
         clients << client;
-    }
+    });
     if (!clients.isEmpty()) waitFor(m_data.batchAddServiceUsers(clients));
     return int(clients.size());
 }
 
-int ExcelService::_importShiftPatternsNow(const XlsxWorkbook& workbook) {
-    const XlsxSheet* sheet = pickSheet(workbook, isShiftSheet, false);
-    if (!sheet || sheet->rowCount() == 0) return 0;
-    const SheetTable table(*sheet);
-    const int idColumn = table.column({QStringLiteral("id")});
-    const int nameColumn = table.column({QStringLiteral("name")});
-    requireNameColumnFound(nameColumn, sheet->name);
-    const int startColumn = table.column({QStringLiteral("start")});
-    const int endColumn = table.column({QStringLiteral("end")});
+int ExcelService::_importShiftPatternsNow(const XlsxRowSource& workbook) {
+    const QStringList sheets = workbook.sheetNames();
+    const std::optional<int> sheet = pickSheet(sheets, isShiftSheet, false);
+    if (!sheet) return 0;
+    struct {
+        int id, name, start, end;
+    } column{};
+    const auto onHeader = [&](const TableHeader& header) {
+        column.id = header.column({QStringLiteral("id")});
+        column.name = header.column({QStringLiteral("name")});
+        requireNameColumnFound(column.name, sheets.at(*sheet));
+        column.start = header.column({QStringLiteral("start")});
+        column.end = header.column({QStringLiteral("end")});
+    };
 
     static const QRegularExpression whiteSpaceRun(QStringLiteral("\\s+"));
     int written = 0;
-    for (int row = 1; row < sheet->rowCount(); ++row) {
-        const std::optional<QString> name = table.name(row, nameColumn);
-        if (!name) continue;
-        const std::optional<QString> start = parseTimeString(table.text(row, startColumn));
-        const std::optional<QString> end = parseTimeString(table.text(row, endColumn));
-        if (!start || !end) continue;
+    readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
+        const std::optional<QString> name = row.name(column.name);
+        if (!name) return;
+        const std::optional<QString> start = parseTimeString(row.text(column.start));
+        const std::optional<QString> end = parseTimeString(row.text(column.end));
+        if (!start || !end) return;
 
         ShiftPattern pattern;
         pattern.name = name->trimmed();
-        const QString givenId = table.text(row, idColumn, QString()).trimmed();
+        const QString givenId = row.text(column.id, QString()).trimmed();
         pattern.id = givenId.isEmpty() ? pattern.name.toLower().replace(whiteSpaceRun, QStringLiteral("_"))
                                        : givenId.toLower();
         pattern.startTime = *start;
@@ -317,40 +380,45 @@ int ExcelService::_importShiftPatternsNow(const XlsxWorkbook& workbook) {
         pattern.colorValue = 0xFFE0F2F1;
         waitFor(m_data.saveShiftPattern(pattern));
         ++written;
-    }
+    });
     return written;
 }
 
-int ExcelService::_importTrainingsNow(const XlsxWorkbook& workbook) {
-    const XlsxSheet* sheet = pickSheet(workbook, isTrainingSheet, false);
-    if (!sheet || sheet->rowCount() == 0) return 0;
-    const SheetTable table(*sheet);
-    const int nameColumn = table.column({QStringLiteral("name")}, {QStringLiteral("staff")});
-    requireNameColumnFound(nameColumn, sheet->name);
-    const int dateColumn = table.column({QStringLiteral("start"), QStringLiteral("date")}, {QStringLiteral("end")});
-    const int endColumn = table.column({QStringLiteral("end")});
-    const int locationColumn = table.column({QStringLiteral("location")});
-    const int staffColumn = table.column({QStringLiteral("staff"), QStringLiteral("assigned")});
-
+int ExcelService::_importTrainingsNow(const XlsxRowSource& workbook) {
+    const QStringList sheets = workbook.sheetNames();
+    const std::optional<int> sheet = pickSheet(sheets, isTrainingSheet, false);
+    if (!sheet) return 0;
+    struct {
+        int name, date, end, location, staff;
+    } column{};
     QSet<QString> storedNames;
-    for (const TrainingModel& training : waitFor(m_data.fetchTrainings())) storedNames.insert(nameKey(training.name));
-    const QList<EmployeeModel> staff = valueOf(waitFor(m_data.tryFetchEmployees()));
+    QList<EmployeeModel> staff;
+    const auto onHeader = [&](const TableHeader& header) {
+        column.name = header.column({QStringLiteral("name")}, {QStringLiteral("staff")});
+        requireNameColumnFound(column.name, sheets.at(*sheet));
+        column.date = header.column({QStringLiteral("start"), QStringLiteral("date")}, {QStringLiteral("end")});
+        column.end = header.column({QStringLiteral("end")});
+        column.location = header.column({QStringLiteral("location")});
+        column.staff = header.column({QStringLiteral("staff"), QStringLiteral("assigned")});
+        for (const TrainingModel& training : waitFor(m_data.fetchTrainings())) storedNames.insert(nameKey(training.name));
+        staff = valueOf(waitFor(m_data.tryFetchEmployees()));
+    };
 
     int created = 0;
-    for (int row = 1; row < sheet->rowCount(); ++row) {
-        const std::optional<QString> name = table.name(row, nameColumn);
-        if (!name || storedNames.contains(nameKey(*name))) continue;
-        const OptionalDate date = parseDateString(table.dateText(row, dateColumn));
-        if (!date) continue;
+    readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
+        const std::optional<QString> name = row.name(column.name);
+        if (!name || storedNames.contains(nameKey(*name))) return;
+        const OptionalDate date = parseDateString(row.dateText(column.date));
+        if (!date) return;
 
         TrainingModel training;
         training.name = name->trimmed();
         training.date = *date;
-        training.endDate = parseDateString(table.dateText(row, endColumn));
-        training.location = table.text(row, locationColumn, QString());
-        training.assignedStaffIds = resolveStaffIds(parseListCell(table.text(row, staffColumn)), staff).ids;
+        training.endDate = parseDateString(row.dateText(column.end));
+        training.location = row.text(column.location, QString());
+        training.assignedStaffIds = resolveStaffIds(parseListCell(row.text(column.staff)), staff).ids;
         waitFor(m_data.saveTraining(training));
         ++created;
-    }
+    });
     return created;
 }

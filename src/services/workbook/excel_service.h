@@ -9,6 +9,7 @@
 // The file choice belongs to the caller: an empty path means the user
 // cancelled it.
 #include "models/models.h"
+#include "services/workbook/xlsx_row_source.h"
 #include "services/workbook/xlsx_workbook.h"
 
 #include <QDate>
@@ -21,6 +22,7 @@
 #include <vector>
 
 class DataService;
+class XlsxWorkbookStream;
 
 // Sheet label -> number of records it produced, in the order Shifts, Staff,
 // Clients, Training; only the sheets that were found.
@@ -66,15 +68,23 @@ public:
     static ResolvedStaffIds resolveStaffIds(const QStringList& names, const QList<EmployeeModel>& staff);
 
     // The synchronous imports behind the futures; they wait for the store and
-    // must not run on a thread whose event loop the store's results need.
+    // must not run on a thread whose event loop the store's results need. They
+    // take each sheet's rows as they come and keep only the records they build.
+    WorkbookImportResult _importWorkbookNow(const XlsxRowSource& workbook);
+    int _importEmployeesNow(const XlsxRowSource& workbook);
+    int _importServiceUsersNow(const XlsxRowSource& workbook);
+    int _importShiftPatternsNow(const XlsxRowSource& workbook);
+    int _importTrainingsNow(const XlsxRowSource& workbook);
     WorkbookImportResult _importWorkbookNow(const XlsxWorkbook& workbook);
     int _importEmployeesNow(const XlsxWorkbook& workbook);
     int _importServiceUsersNow(const XlsxWorkbook& workbook);
     int _importShiftPatternsNow(const XlsxWorkbook& workbook);
     int _importTrainingsNow(const XlsxWorkbook& workbook);
 
-    // The decoded workbook of the chosen file; none when the choice was cancelled.
-    static std::optional<XlsxWorkbook> _pickAndDecode(const QString& path);
+    // The chosen file, opened for streaming and read through once, so a file
+    // refused for any of its rows leaves the store unchanged; none when the
+    // choice was cancelled.
+    static std::unique_ptr<XlsxWorkbookStream> _pickAndOpen(const QString& path);
 
 private:
     DataService& m_data;

@@ -2,17 +2,13 @@
 
 #include "models/app_error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <zip.h>
 
 namespace {
 
 constexpr size_t chunkSize = 64 * 1024;
-
-QString sizeText(qint64 bytes) {
-    if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
-    return QStringLiteral("%1 KB").arg(bytes / 1024);
-}
 
 QString zipReason(int code) {
     switch (code) {
@@ -40,6 +36,11 @@ QString partPath(const QString& partName) {
 }
 
 }  // namespace
+
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    return QStringLiteral("%1 KB").arg(bytes / 1024);
+}
 
 void throwUnreadableWorkbook(const QString& reason) {
     throw AppError(QStringLiteral("That file isn't a readable workbook: ") + reason);
@@ -82,56 +83,63 @@ std::optional<qint64> XlsxPackage::locate(const QString& partName) const {
 
 bool XlsxPackage::has(const QString& partName) const { return locate(partName).has_value(); }
 
-std::string XlsxPackage::read(const QString& partName) const {
-    const QString name = partPath(partName);
-    const auto index = locate(name);
-    if (!index) throwUnreadableWorkbook(QStringLiteral("the part %1 is missing.").arg(name));
-    const QString tooLarge = QStringLiteral("the part %1 is larger than %2 when unpacked.").arg(name, sizeText(m_partLimit));
-
+XlsxPartReader::XlsxPartReader(zip* archive, qint64 index, const QString& name, qint64 limit)
+    : m_name(name), m_limit(limit) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, zip_uint64_t(*index), 0, &stat) != 0)
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0)
         throwUnreadableWorkbook(QStringLiteral("the part %1 is damaged.").arg(name));
-    const bool sizeKnown = stat.valid & ZIP_STAT_SIZE;
-    if (sizeKnown && stat.size > zip_uint64_t(m_partLimit)) throwUnreadableWorkbook(tooLarge);
-
-    zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(*index), 0);
-    if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(m_archive));
-        zip_error_clear(m_archive);
+    if (stat.valid & ZIP_STAT_SIZE) {
+        if (stat.size > zip_uint64_t(limit))
+            throwUnreadableWorkbook(
+                QStringLiteral("the part %1 is larger than %2 when unpacked.").arg(name, sizeText(limit)));
+        m_declared = qint64(stat.size);
+    }
+    m_file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!m_file) {
+        const int code = zip_error_code_zip(zip_get_error(archive));
+        zip_error_clear(archive);
         throwUnreadableWorkbook(code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD
                                     ? zipReason(code)
                                     : QStringLiteral("the part %1 cannot be unpacked.").arg(name));
     }
+}
+
+XlsxPartReader::~XlsxPartReader() {
+    if (m_file) zip_fclose(m_file);
+}
+
+size_t XlsxPartReader::read(char* buffer, size_t capacity) {
+    const zip_int64_t got = zip_fread(m_file, buffer, capacity);
+    if (got < 0) throwUnreadableWorkbook(QStringLiteral("the part %1 is damaged.").arg(m_name));
+    m_inflated += got;
+    if (m_inflated > m_limit)
+        throwUnreadableWorkbook(
+            QStringLiteral("the part %1 is larger than %2 when unpacked.").arg(m_name, sizeText(m_limit)));
+    if (m_declared && m_inflated > *m_declared)
+        throwUnreadableWorkbook(QStringLiteral("the part %1 is damaged.").arg(m_name));
+    return size_t(got);
+}
+
+std::unique_ptr<XlsxPartReader> XlsxPackage::open(const QString& partName, qint64 limit) const {
+    const QString name = partPath(partName);
+    const auto index = locate(name);
+    if (!index) throwUnreadableWorkbook(QStringLiteral("the part %1 is missing.").arg(name));
+    return std::make_unique<XlsxPartReader>(m_archive, *index, name, limit);
+}
+
+std::string XlsxPackage::read(const QString& partName, qint64 limit) const {
+    const std::unique_ptr<XlsxPartReader> part = open(partName, limit);
     std::string content;
-    if (sizeKnown) content.reserve(size_t(stat.size));
+    if (part->declaredSize()) content.reserve(size_t(*part->declaredSize()));
     std::string chunk(chunkSize, '\0');
-    // The declared size is the writer's word only: the inflated bytes are
-    // counted as they come, so a part cannot grow past either bound.
-    for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
-        if (got < 0) {
-            zip_fclose(file);
-            throwUnreadableWorkbook(QStringLiteral("the part %1 is damaged.").arg(name));
-        }
-        if (got == 0) break;
-        if (content.size() + size_t(got) > size_t(m_partLimit)) {
-            zip_fclose(file);
-            throwUnreadableWorkbook(tooLarge);
-        }
-        if (sizeKnown && content.size() + size_t(got) > stat.size) {
-            zip_fclose(file);
-            throwUnreadableWorkbook(QStringLiteral("the part %1 is damaged.").arg(name));
-        }
-        content.append(chunk.data(), size_t(got));
-    }
-    zip_fclose(file);
+    while (const size_t got = part->read(chunk.data(), chunk.size())) content.append(chunk.data(), got);
     return content;
 }
 
 bool XlsxPackage::loadXml(const QString& partName, pugi::xml_document& document, std::string& storage) const {
     if (!has(partName)) return false;
-    storage = read(partName);
+    storage = read(partName, std::min(m_partLimit, treePartLimit));
     const QString name = partPath(partName);
     // parse_doctype keeps a DOCTYPE as a node so it can be refused; without it
     // pugixml would skip the declaration silently.
