@@ -1,28 +1,42 @@
 // Workbook import into an empty store and template generation. Peak memory
-// is the process's high-water mark, so run one import benchmark per process:
-//   cobalune_bench --benchmark_filter=ImportStaffSheet/20000
+// is the process's high-water mark, reset once the workbook is written (its
+// writer holds every cell), so run one import benchmark per process:
+//   cobalune_bench --benchmark_filter=ImportStaffSheet/200000
 #include "services/data/data_service.h"
 #include "services/workbook/excel_service.h"
 #include "services/store/sqlite_store.h"
 #include "support/bench_workbooks.h"
 #include "support/test_support.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 namespace {
 
+// Starts the process's high-water mark afresh at its present size, with the
+// heap freed so far given back first.
+void resetPeakRss() {
+    malloc_trim(0);
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+// VmHWM, the most resident memory since the start or the last reset.
 double peakRssMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    static const QRegularExpression line(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
 }
 
 void ImportStaffSheet(benchmark::State& state) {
     const int rows = int(state.range(0));
     QTemporaryDir files;
     const QString path = BenchData::writeStaffWorkbook(files.filePath(QStringLiteral("staff.xlsx")), rows);
+    resetPeakRss();
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir data;

@@ -1,6 +1,7 @@
 #include "services/data/data_service.h"
 #include "services/workbook/excel_service.h"
 #include "support/store_test_support.h"
+#include "support/xlsx_test_support.h"
 
 #include <QRegularExpression>
 #include <cstdlib>
@@ -445,5 +446,39 @@ TEST_F(ImportFixture, StaffSheetsFromOtherWritersImport) {
         EXPECT_EQ(bob->role, QStringLiteral("Carer"));
         EXPECT_EQ(bob->contractHours, 37.5);
         EXPECT_EQ(bob->dateOfBirth, std::nullopt);
+    }
+}
+
+TEST_F(ImportFixture, AFileRefusedForALateRowLeavesTheStoreUnchanged) {
+    // More rows than a batch, so streamed rows would reach the store before
+    // the broken one is read.
+    std::string rows = "<row r=\"1\">" + xlsxtest::textCell("A1", "Name") + "</row>";
+    for (int row = 2; row <= 1200; ++row)
+        rows += "<row r=\"" + std::to_string(row) + "\">" +
+                xlsxtest::textCell("A" + std::to_string(row), "Person " + std::to_string(row)) + "</row>";
+    const struct {
+        const char* what;
+        std::string lastRow;
+        const char* mentions;
+    } cases[] = {
+        {"missing shared text", "<row r=\"1201\"><c r=\"A1201\" t=\"s\"><v>9</v></c></row>", "refers to a text"},
+        {"row listed out of order", "<row r=\"5\">" + xlsxtest::textCell("A5", "Late") + "</row>", "lists row 5 after row 1200"},
+        {"cell past the sheet", "<row r=\"1201\"><c r=\"XFE1201\"><v>1</v></c></row>", "outside the largest possible sheet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = t.dir.filePath(QStringLiteral("late.xlsx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xlsxtest::zipParts(xlsxtest::workbookParts({{"Staff", rows + c.lastRow}})));
+        file.close();
+        for (QFuture<int> run : {excel.importEmployees(path), excel.importServiceUsers(path)}) {
+            const QString message = awaitError(run);
+            EXPECT_TRUE(message.startsWith(QStringLiteral("That file isn't a readable workbook: "))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.mentions))) << message.toStdString();
+        }
+        EXPECT_TRUE(awaitError(excel.importWorkbook(path)).contains(QString::fromUtf8(c.mentions)));
+        EXPECT_TRUE(docs(Collections::employees).isEmpty());
+        EXPECT_TRUE(docs(Collections::serviceUsers).isEmpty());
     }
 }

@@ -1,6 +1,7 @@
 #include "models/app_error.h"
 #include "services/workbook/xlsx_reader.h"
 #include "services/workbook/xlsx_styles.h"
+#include "services/workbook/xlsx_xml_stream.h"
 #include "support/xlsx_test_support.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +266,112 @@ TEST(XlsxReader, AMissingFileIsReportedAsUnreadable) {
     } catch (const AppError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("That file isn't a readable workbook: it could not be opened")));
     }
+}
+
+namespace {
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+std::string nameRow() { return "<row r=\"1\">" + textCell("A1", "Name") + "</row>"; }
+
+}  // namespace
+
+TEST(XlsxReader, HostilePartsAreRefusedAtAFixedBound) {
+    const std::string longText(size_t(XlsxReader::maxCellTextLength) + 1, 'x');
+    const std::string nearlyLongText(size_t(XlsxReader::maxCellTextLength), 'y');
+    const size_t cellsOverRow = size_t(XlsxReader::maxRowTextLength / XlsxReader::maxCellTextLength) + 1;
+    std::string wideTextRow = "<row r=\"2\">";
+    for (size_t i = 0; i < cellsOverRow; ++i) wideTextRow += "<c t=\"inlineStr\"><is><t>" + nearlyLongText + "</t></is></c>";
+    wideTextRow += "</row>";
+    const std::string hugeToken(size_t(2 * XlsxXmlStream::maxTokenBytes), '7');
+    const std::string deep = repeated("<a>", 500000) + repeated("</a>", 500000);
+
+    Parts longSharedText = workbookParts({{"Staff", nameRow()}}, "<si><t>" + longText + "</t></si>");
+    // Empty entries cost the least text, so only the count can grow the table.
+    Parts manySharedTexts = workbookParts(
+        {{"Staff", nameRow()}}, repeated("<si/>", size_t(XlsxReader::maxSharedStringBytes / 64) + 1));
+    Parts manyStyles =
+        workbookParts({{"Staff", nameRow()}}, {}, "<cellXfs>" + repeated("<xf/>", (1 << 20) + 1) + "</cellXfs>");
+    Parts deepStyles = workbookParts({{"Staff", nameRow()}}, {}, deep);
+
+    const struct {
+        const char* what;
+        Parts parts;
+        const char* mentions;
+    } cases[] = {
+        {"one enormous inline cell", workbookParts({{"Staff", nameRow() + "<row r=\"2\">" + textCell("A2", longText) + "</row>"}}),
+         "a cell of the sheet 'Staff' holds more than 32767 characters"},
+        {"one enormous value", workbookParts({{"Staff", "<row><c t=\"str\"><v>" + longText + "</v></c></row>"}}),
+         "holds more than 32767 characters"},
+        {"one enormous shared text", longSharedText, "xl/sharedStrings.xml holds a text longer than 32767"},
+        {"a row of long texts", workbookParts({{"Staff", nameRow() + wideTextRow}}),
+         "a row of the sheet 'Staff' holds more than"},
+        {"one text past the token bound in an ignored formula",
+         workbookParts({{"Staff", "<row><c><f>" + hugeToken + "</f><v>1</v></c></row>"}}),
+         "holds a single tag or text larger than 2 MB"},
+        {"one tag past the token bound",
+         workbookParts({{"Staff", "<row><c r=\"A1\" x=\"" + hugeToken + "\"><v>1</v></c></row>"}}),
+         "larger than 2 MB"},
+        {"millions of columns in one row",
+         workbookParts({{"Staff", "<row>" + repeated("<c><v>1</v></c>", 16385) + "</row>"}}),
+         "outside the largest possible sheet"},
+        {"a huge shared-text table", manySharedTexts, "its shared texts take more than 128 MB"},
+        {"a huge list of cell formats", manyStyles, "its styles list more than 1048576 formats"},
+        {"deeply nested elements", workbookParts({{"Staff", nameRow() + "<row r=\"2\"><c><v>1</v>" + deep + "</c></row>"}}),
+         "xl/worksheets/sheet1.xml nests its elements too deeply"},
+        {"deeply nested styles", deepStyles, "xl/styles.xml nests its elements too deeply"},
+    };
+    for (const auto& c : cases) {
+        const QString message = decodeError(zipParts(c.parts));
+        EXPECT_TRUE(message.startsWith(QStringLiteral("That file isn't a readable workbook: "))) << c.what << ": "
+                                                                                               << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.mentions))) << c.what << ": " << message.toStdString();
+    }
+}
+
+TEST(XlsxReader, TextsAtTheirBoundsAndRepeatedPositionsStillRead) {
+    const std::string longest(size_t(XlsxReader::maxCellTextLength), 'x');
+    // One position written again and again keeps its last value and one cell.
+    const std::string rewritten = repeated("<c r=\"B1\"><v>1</v></c>", 40000) + "<c r=\"B1\"><v>2</v></c>";
+    const XlsxWorkbook workbook = XlsxReader::decode(zipParts(workbookParts(
+        {{"Staff", "<row r=\"1\">" + textCell("A1", longest) + rewritten + "</row>"}}, "<si><t>" + longest + "</t></si>")));
+    const XlsxSheet& sheet = workbook.sheets[0];
+    EXPECT_EQ(sheet.cell(0, 0)->toText()->size(), XlsxReader::maxCellTextLength);
+    EXPECT_EQ(sheet.cell(0, 1)->toText(), QStringLiteral("2"));
+    EXPECT_EQ(sheet.rows[0].size(), 2u);
+}
+
+TEST(XlsxReader, StreamedRowsComeInOrderOnce) {
+    const auto rowsOf = [](const std::string& data) {
+        const XlsxWorkbookStream stream(zipParts(workbookParts({{"Staff", data}})));
+        std::vector<std::pair<int, std::vector<QString>>> rows;
+        stream.forEachRow(0, [&rows](int row, const XlsxRow& cells) {
+            std::vector<QString> texts;
+            for (const XlsxCell& cell : cells) texts.push_back(QString::number(cell.column) + u'=' + *cell.toText());
+            rows.emplace_back(row, texts);
+        });
+        return rows;
+    };
+    const std::string listed = "<row r=\"1\">" + textCell("B1", "b") + "</row>"
+                               "<row r=\"1\">" + textCell("A1", "a") + textCell("B1", "B") + "</row>"
+                               "<row r=\"2\"><c r=\"A2\"/></row>"
+                               "<row r=\"3\"><c r=\"C3\"><v>3</v></c><c r=\"A3\"><v>1</v></c></row>";
+    using Row = std::pair<int, std::vector<QString>>;
+    EXPECT_EQ(rowsOf(listed), (std::vector<Row>{{0, {QStringLiteral("0=a"), QStringLiteral("1=B")}},
+                                                {2, {QStringLiteral("0=1"), QStringLiteral("2=3")}}}));
+
+    const std::string backwards = "<row r=\"5\"><c><v>5</v></c></row><row r=\"2\"><c><v>2</v></c></row>";
+    try {
+        rowsOf(backwards);
+        FAIL() << "rows out of order were streamed";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("That file isn't a readable workbook: the sheet 'Staff' lists row 2 after row 5."));
+    }
+    const XlsxWorkbook decoded = XlsxReader::decode(zipParts(workbookParts({{"Staff", backwards}})));
+    EXPECT_EQ(decoded.sheets[0].cell(1, 0)->toText(), QStringLiteral("2")) << "a decoded sheet still orders its rows";
 }

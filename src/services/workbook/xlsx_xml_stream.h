@@ -14,7 +14,9 @@
 
 class XlsxXmlStream {
 public:
-    // Largest single token: far beyond a cell's longest text, even escaped.
+    // Largest single token (counted from the inflated bytes fed while it is
+    // read, so one chunk of 16 KB may come on top): far beyond a cell's
+    // longest text, even escaped.
     static constexpr qint64 maxTokenBytes = 2LL * 1024 * 1024;
     // What the open elements may cost the parser: about 160 bytes of bookkeeping
     // a level besides the name, so about 400,000 levels of short names.
