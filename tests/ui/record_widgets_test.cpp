@@ -12,6 +12,8 @@
 #include "ui/widgets/record_list_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QStringListModel>
 #include <QApplication>
 #include <QPromise>
 #include <QPushButton>
@@ -104,6 +106,33 @@ TEST(RecordListModel, FollowsTheStreamUntilDeleted) {
     delete model;
     store->deliver(Collections::locations, {DocList{}, {}});
     spinFor(100);
+}
+
+TEST(CardListView, AnAssistiveToggleActivatesTheCardButArrowKeysOnlyMove) {
+    QStringListModel model({"Ann", "Bob", "Cara"});
+    CardListView view;
+    view.setModel(&model);
+    view.resize(300, 400);
+    view.show();
+    QSignalSpy activated(&view, &CardListView::cardActivated);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), 3);
+    for (int row : {1, 1, 2}) {
+        list->child(row)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ASSERT_FALSE(activated.isEmpty());
+        EXPECT_EQ(activated.takeLast().at(0).toModelIndex().row(), row);
+        EXPECT_EQ(view.currentIndex().row(), row);  // focus follows, for the Enter that may come next
+    }
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_TRUE(activated.isEmpty());
+    // The row the keys moved to is toggled like any other.
+    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.takeLast().at(0).toModelIndex().row(), 0);
 }
 
 TEST(RecordFilterProxy, SearchIsAPlainCaseInsensitiveSubstring) {

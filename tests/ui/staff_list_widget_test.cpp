@@ -7,6 +7,7 @@
 #include "ui/widgets/record_list_area.h"
 #include "ui/widgets/staff_list_widget.h"
 
+#include <QAccessible>
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,24 @@ TEST_F(StaffListTest, SelectionModeReportsTheSelectionInOrderChosen) {
     QTest::keyClick(list.view(), Qt::Key_Space);
     EXPECT_FALSE(reports.last().contains(ids["Ann"]));
     EXPECT_EQ(rowOf(list, "Ann").data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+    // A screen reader's "Toggle" on a card ticks it, and a second one unticks it.
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list.view());
+    ASSERT_TRUE(view);
+    const auto toggle = [&](const QString& name) {
+        for (int i = 0; i < view->childCount(); ++i) {
+            QAccessibleInterface* row = view->child(i);
+            if (row->text(QAccessible::Name).startsWith(name)) {
+                row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row named " << name.toStdString();
+    };
+    toggle("Ann");
+    EXPECT_EQ(reports.last(), (QStringList{"gone", ids["Bob"], ids["Ann"]}));
+    toggle("Ann");
+    EXPECT_EQ(reports.last(), (QStringList{"gone", ids["Bob"]}));
 }
 
 TEST_F(StaffListTest, BrowseModeOpensTheCallersPageForTheStaffMember) {

@@ -1,6 +1,7 @@
 #include "ui/widgets/card_list_view.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QApplication>
@@ -162,6 +163,11 @@ CardListView::CardListView(QWidget* parent) : QListView(parent) {
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+}
+
+void CardListView::setModel(QAbstractItemModel* model) {
+    QListView::setModel(model);
+    activateRowsFromAssistiveTechnology(this, [this](const QModelIndex& index) { emit cardActivated(index); });
 }
 
 void CardListView::setCardActions(QList<CardAction> actions) {

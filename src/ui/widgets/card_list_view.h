@@ -43,11 +43,14 @@ public:
     Trailing trailing() const { return m_trailing; }
     // Where a card's icon buttons sit (the last is the menu button when there is a menu).
     QList<QRect> actionRects(const QRect& cardRect) const;
+    // A screen reader's or robot's "Toggle" on a card activates it, as a click does.
+    void setModel(QAbstractItemModel* model) override;
 
 signals:
     // A card's icon button or menu entry was chosen.
     void actionTriggered(const QString& action, const QModelIndex& index);
-    // A click on the card's body, or Enter / Space on the current card.
+    // A click on the card's body, Enter / Space on the current card, or an
+    // assistive "Toggle" on the card.
     void cardActivated(const QModelIndex& index);
 
 protected:

@@ -1,6 +1,7 @@
 #include "ui/screens/dashboard/dashboard_card.h"
 
 #include "ui/screens/dashboard/dashboard_entry_model.h"
+#include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/error_retry.h"
 #include "ui/widgets/loading_indicator.h"
 #include "ui/widgets/material_icon.h"
@@ -68,6 +69,7 @@ DashboardCard::DashboardCard(const QString& iconName, const QString& title, cons
     };
     connect(m_list, &QListView::clicked, this, activate);
     list->onPressed = activate;
+    activateRowsFromAssistiveTechnology(m_list, activate);
     m_pages->addWidget(m_list);
 
     m_empty = new QLabel(emptyText);

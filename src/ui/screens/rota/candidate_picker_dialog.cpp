@@ -2,6 +2,7 @@
 
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QAbstractListModel>
@@ -191,6 +192,8 @@ CandidatePickerDialog::CandidatePickerDialog(const QString& slotLabel, QList<Can
     // A click assigns at once; Enter assigns the focused row.
     connect(m_list, &QListView::clicked, this, &CandidatePickerDialog::choose);
     connect(m_list, &QListView::activated, this, &CandidatePickerDialog::choose);
+    activateRowsFromAssistiveTechnology(
+        m_list, [this](const QModelIndex& index) { choose(index); }, RowSelection::shown);
     layout->addWidget(m_list, 1);
 
     auto* buttons = new QDialogButtonBox(this);

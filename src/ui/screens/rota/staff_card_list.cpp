@@ -2,6 +2,7 @@
 
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/screens/rota/staff_hours_bar.h"
+#include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QApplication>
@@ -195,6 +196,7 @@ StaffCardView::StaffCardView(const QDate& today, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAccessibleName(QStringLiteral("Staff"));
     connect(this, &QListView::doubleClicked, this, &StaffCardView::open);
+    activateRowsFromAssistiveTechnology(this, [this](const QModelIndex& index) { open(index); });
 }
 
 void StaffCardView::open(const QModelIndex& index) {

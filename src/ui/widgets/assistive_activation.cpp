@@ -1,0 +1,32 @@
+#include "ui/widgets/assistive_activation.h"
+
+#include <QAbstractItemView>
+
+AssistiveSelectionModel::AssistiveSelectionModel(QAbstractItemModel* model,
+                                                 std::function<void(const QModelIndex&)> activate, RowSelection rows,
+                                                 QObject* parent)
+    : QItemSelectionModel(model, parent), m_activate(std::move(activate)), m_rows(rows) {}
+
+void AssistiveSelectionModel::select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) {
+    const bool assistive = command == QItemSelectionModel::Select ||
+                           command == (QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!assistive || !index.isValid()) {
+        QItemSelectionModel::select(index, command);
+        return;
+    }
+    setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_activate(index);
+}
+
+void AssistiveSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) {
+    if (m_rows == RowSelection::none)
+        command &= ~(QItemSelectionModel::Select | QItemSelectionModel::Deselect | QItemSelectionModel::Toggle);
+    QItemSelectionModel::select(selection, command);
+}
+
+void activateRowsFromAssistiveTechnology(QAbstractItemView* view, std::function<void(const QModelIndex&)> activate,
+                                         RowSelection rows) {
+    QItemSelectionModel* previous = view->selectionModel();
+    view->setSelectionModel(new AssistiveSelectionModel(view->model(), std::move(activate), rows, view));
+    delete previous;
+}
