@@ -3,6 +3,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/material_icon.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -15,6 +16,22 @@ std::optional<double> parseDecimal(const QString& text) {
     const double value = c.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+void addLeadingIcon(QLineEdit* field, const QString& icon, const QString& name) {
+    QAction* action = field->addAction(MaterialIcon::icon(icon), QLineEdit::LeadingPosition);
+    action->setText(name);
+    QObject::connect(action, &QAction::triggered, field, [field] { field->setFocus(); });
+}
+
+SearchField::SearchField(const QString& placeholder, const QString& accessibleName, QWidget* parent)
+    : QLineEdit(parent) {
+    setPlaceholderText(placeholder);
+    setAccessibleName(accessibleName);
+    setClearButtonEnabled(true);
+    // Qt's own clear button has no name of its own.
+    if (auto* clear = findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) clear->setText(QStringLiteral("Clear search"));
+    addLeadingIcon(this, QStringLiteral("search"), QStringLiteral("Search"));
 }
 
 QString decimalText(double value) {

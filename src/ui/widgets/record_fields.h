@@ -19,6 +19,18 @@ QString decimalText(double value);
 // A whole number from min to max; none otherwise ("1.5", "-1", "").
 std::optional<qint64> parseWholeNumber(const QString& text, qint64 min, qint64 max);
 
+// An icon at the field's leading edge, named for screen readers; pressing it
+// puts the cursor in the field.
+void addLeadingIcon(QLineEdit* field, const QString& icon, const QString& name);
+
+// A search box: its placeholder, its accessible name, a search icon and a
+// clear button named "Clear search".
+class SearchField : public QLineEdit {
+    Q_OBJECT
+public:
+    SearchField(const QString& placeholder, const QString& accessibleName, QWidget* parent = nullptr);
+};
+
 // A label over its editor, an optional help line, and a message ("Required")
 // in the error colour under it while one is set. The editor's accessible
 // name is the label.

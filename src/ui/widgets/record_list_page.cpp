@@ -3,7 +3,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/floating_action_button.h"
-#include "ui/widgets/material_icon.h"
+#include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
 #include "ui/widgets/record_list_model.h"
@@ -37,11 +37,7 @@ RecordListPage::RecordListPage(RecordListModelBase* model, RecordFilterProxy* pr
     }
     layout->addWidget(m_bar);
 
-    m_search = new QLineEdit;
-    m_search->setPlaceholderText(QStringLiteral("Search by name"));
-    m_search->setAccessibleName(QStringLiteral("Search by name"));
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(MaterialIcon::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    m_search = new SearchField(QStringLiteral("Search by name"), QStringLiteral("Search by name"));
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 8);
     searchRow->addWidget(m_search);

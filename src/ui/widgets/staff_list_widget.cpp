@@ -4,8 +4,8 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/empty_state.h"
-#include "ui/widgets/material_icon.h"
 #include "ui/widgets/page_stack.h"
+#include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
 
@@ -86,11 +86,7 @@ StaffListWidget::StaffListWidget(DataService& data, StaffListOptions options, QW
     layout->setSpacing(0);
     if (!m_options.selectionMode) layout->addWidget(new AppBar(m_options.title, false, this));
 
-    m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(QStringLiteral("Search staff..."));
-    m_search->setAccessibleName(QStringLiteral("Search staff"));
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(MaterialIcon::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    m_search = new SearchField(QStringLiteral("Search staff..."), QStringLiteral("Search staff"), this);
     auto* searchStrip = new QWidget(this);
     auto* searchRow = new QVBoxLayout(searchStrip);
     searchRow->setContentsMargins(m_options.selectionMode ? 0 : 16, 8, m_options.selectionMode ? 0 : 16, 8);

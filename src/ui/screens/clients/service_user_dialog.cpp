@@ -2,7 +2,6 @@
 
 #include "services/data/data_service.h"
 #include "ui/widgets/location_choice.h"
-#include "ui/widgets/material_icon.h"
 #include "ui/widgets/record_fields.h"
 
 #include <QHBoxLayout>
@@ -54,7 +53,7 @@ ServiceUserDialog::ServiceUserDialog(DataService& data, std::optional<ServiceUse
     const ServiceUserModel start = m_existing.value_or(ServiceUserModel{});
 
     m_name = new QLineEdit(start.name);
-    m_name->addAction(MaterialIcon::icon(QStringLiteral("person")), QLineEdit::LeadingPosition);
+    addLeadingIcon(m_name, QStringLiteral("person"), QStringLiteral("Full Name"));
     m_fields.append(new FormField(QStringLiteral("Full Name"), m_name));
     formLayout()->addWidget(m_fields.last());
 

@@ -80,7 +80,7 @@ QWidget* EmployeeDialog::personalSection() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SectionHeader(QStringLiteral("Personal Info")));
     m_name = new QLineEdit(m_existing ? m_existing->name : QString());
-    m_name->addAction(MaterialIcon::icon(QStringLiteral("person")), QLineEdit::LeadingPosition);
+    addLeadingIcon(m_name, QStringLiteral("person"), QStringLiteral("Full Name"));
     m_nameField = new FormField(QStringLiteral("Full Name"), m_name);
     m_birth = new DateField(QStringLiteral("cake"));
     m_birth->setDate(m_dateOfBirth);
@@ -94,7 +94,7 @@ QWidget* EmployeeDialog::personalSection() {
 
     layout->addWidget(new SectionHeader(QStringLiteral("App Access (Staff Portal)")));
     m_username = new QLineEdit(m_existing ? m_existing->username : QString());
-    m_username->addAction(MaterialIcon::icon(QStringLiteral("account_circle")), QLineEdit::LeadingPosition);
+    addLeadingIcon(m_username, QStringLiteral("account_circle"), QStringLiteral("Username"));
     layout->addWidget(new FormField(QStringLiteral("Username"), m_username,
                                     QStringLiteral("Login for the staff portal (rota, availability, time off)")));
     watchForChanges(m_name);
