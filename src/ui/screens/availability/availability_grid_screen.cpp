@@ -30,8 +30,19 @@ namespace {
 
 constexpr int dateColumnWidth = 80;
 constexpr int cellRowHeight = 44;
-const QColor availableFill(0xE8, 0xF5, 0xE9), availableBorder(0xA5, 0xD6, 0xA7), availableMark(0x2E, 0x7D, 0x32);
-const QColor unavailableFill(0xFF, 0xEB, 0xEE), unavailableBorder(0xEF, 0x9A, 0x9A), unavailableMark(0xC6, 0x28, 0x28);
+struct CellColors {
+    QColor fill, border, mark;
+};
+
+// Pale green and red cells in light mode; deep ones with pale marks in dark
+// mode, so the grid never glares on a dark window.
+const CellColors& cellColors(bool available) {
+    static const CellColors light[2] = {{QColor(0xFF, 0xEB, 0xEE), QColor(0xEF, 0x9A, 0x9A), QColor(0xC6, 0x28, 0x28)},
+                                        {QColor(0xE8, 0xF5, 0xE9), QColor(0xA5, 0xD6, 0xA7), QColor(0x2E, 0x7D, 0x32)}};
+    static const CellColors dark[2] = {{QColor(0x3E, 0x1B, 0x1E), QColor(0x8E, 0x3B, 0x3B), QColor(0xEF, 0x9A, 0x9A)},
+                                       {QColor(0x1C, 0x36, 0x20), QColor(0x3F, 0x7A, 0x45), QColor(0xA5, 0xD6, 0xA7)}};
+    return (AppTheme::current().dark ? dark : light)[available ? 1 : 0];
+}
 const QString unsavedTitle = QStringLiteral("Discard unsaved changes?");
 
 HelpTopic availabilityHelp() {
@@ -79,15 +90,14 @@ public:
             const QRectF cell = QRectF(option.rect).adjusted(4, 2, -4, -2);
             QPainterPath shape;
             shape.addRoundedRect(cell, 8, 8);
-            painter->fillPath(shape, available ? availableFill : unavailableFill);
+            const CellColors& colors = cellColors(available);
+            painter->fillPath(shape, colors.fill);
             const bool focused = option.state & QStyle::State_HasFocus;
-            painter->setPen(QPen(focused ? option.palette.color(QPalette::Highlight)
-                                         : (available ? availableBorder : unavailableBorder),
-                                 focused ? 2 : 1));
+            painter->setPen(QPen(focused ? option.palette.color(QPalette::Highlight) : colors.border, focused ? 2 : 1));
             painter->drawPath(shape);
             const QString icon = available ? QStringLiteral("check") : QStringLiteral("close");
             const QRect glyph(int(cell.center().x()) - 11, int(cell.center().y()) - 11, 22, 22);
-            painter->drawPixmap(glyph, MaterialIcon::pixmap(icon, available ? availableMark : unavailableMark, 22,
+            painter->drawPixmap(glyph, MaterialIcon::pixmap(icon, colors.mark, 22,
                                                             painter->device()->devicePixelRatioF()));
         }
         painter->restore();
@@ -162,11 +172,28 @@ AvailabilityGridScreen::AvailabilityGridScreen(DataService& data, EmployeeModel 
     m_error->setWordWrap(true);
     m_model = new AvailabilityGridModel(this);
     buildGrid();
+    applyThemeColours();
     m_pages->addWidget(loadingPage);
     m_pages->addWidget(m_error);
     m_pages->addWidget(m_gridPage);
     layout->addWidget(m_pages, 1);
     initialLoad();
+}
+
+void AvailabilityGridScreen::applyThemeColours() {
+    const ColorScheme& scheme = AppTheme::current();
+    // Style sheets, not palettes: the program's style sheet restores saved
+    // palettes when the look changes.
+    m_monthBar->setStyleSheet(QStringLiteral("#monthBar { background: %1; } #monthBar QLabel { color: %2; }")
+                                  .arg(QColor::fromRgba(scheme.primaryContainer).name(),
+                                       QColor::fromRgba(scheme.onPrimaryContainer).name()));
+    m_sync->setStyleSheet(scheme.dark ? QStringLiteral("QPushButton { background: #0D3A57; color: #B3E5FC; }")
+                                      : QStringLiteral("QPushButton { background: #E1F5FE; color: #01579B; }"));
+}
+
+void AvailabilityGridScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyThemeColours();
 }
 
 void AvailabilityGridScreen::buildGrid() {
@@ -176,11 +203,9 @@ void AvailabilityGridScreen::buildGrid() {
     layout->setSpacing(8);
 
     auto* monthBar = new QWidget;
-    monthBar->setAutoFillBackground(true);
-    QPalette monthPalette = monthBar->palette();
-    monthPalette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::current().primaryContainer));
-    monthPalette.setColor(QPalette::WindowText, QColor::fromRgba(AppTheme::current().onPrimaryContainer));
-    monthBar->setPalette(monthPalette);
+    m_monthBar = monthBar;
+    monthBar->setObjectName(QStringLiteral("monthBar"));
+    monthBar->setAttribute(Qt::WA_StyledBackground);
     auto* monthRow = new QHBoxLayout(monthBar);
     m_previous = iconButton(QStringLiteral("chevron_left"), QStringLiteral("Previous month"));
     m_next = iconButton(QStringLiteral("chevron_right"), QStringLiteral("Next month"));
@@ -201,7 +226,6 @@ void AvailabilityGridScreen::buildGrid() {
     auto* selectAll = new Chip(QStringLiteral("Select All"), QStringLiteral("done_all"));
     auto* unselectAll = new Chip(QStringLiteral("Unselect All"), QStringLiteral("close"));
     m_sync = new Chip(QStringLiteral("Sync Forward (12m)"), QStringLiteral("fast_forward"));
-    m_sync->setStyleSheet(QStringLiteral("QPushButton { background: #E1F5FE; color: #01579B; }"));
     for (Chip* chip : {selectAll, unselectAll, m_sync}) {
         chip->setCheckable(false);
         chip->setAccessibleName(chip->text());
@@ -252,10 +276,10 @@ void AvailabilityGridScreen::buildColumnHeads() {
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         auto* on = iconButton(QStringLiteral("check_circle"), QStringLiteral("%1 available all month").arg(pattern.name));
-        on->setIcon(MaterialIcon::icon(QStringLiteral("check_circle"), availableMark));
+        on->setIcon(MaterialIcon::icon(QStringLiteral("check_circle"), cellColors(true).mark));
         auto* off =
             iconButton(QStringLiteral("remove_circle"), QStringLiteral("%1 unavailable all month").arg(pattern.name));
-        off->setIcon(MaterialIcon::icon(QStringLiteral("remove_circle"), unavailableMark));
+        off->setIcon(MaterialIcon::icon(QStringLiteral("remove_circle"), cellColors(false).mark));
         for (auto [button, value] : {std::pair{on, true}, std::pair{off, false}}) {
             button->setIconSize(QSize(18, 18));
             connect(button, &QToolButton::clicked, this, [this, value, id = pattern.id] {

@@ -48,7 +48,12 @@ signals:
     // The first load finished, or failed.
     void loaded();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The month bar and the sync chip follow the light or dark look.
+    void applyThemeColours();
     void initialLoad();
     void loadAvailability();
     void buildGrid();
@@ -79,4 +84,5 @@ private:
     QToolButton* m_previous;
     QToolButton* m_next;
     Chip* m_sync;
+    QWidget* m_monthBar = nullptr;
 };
