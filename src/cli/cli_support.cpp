@@ -2,7 +2,9 @@
 
 #include "services/platform/app_paths.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace cli {
@@ -138,6 +140,26 @@ void printJson(const Json& document) {
     std::fflush(stdout);
 }
 
+void JsonArrayPrinter::add(const Json& element) {
+    std::string text = m_open ? ",\n  " : "[\n  ";
+    m_open = true;
+    // The element one level deep: every line after its first indented by two.
+    // Text values never hold a raw line break, so each one is a line of the
+    // printed layout.
+    for (char c : element.dump(2)) {
+        text += c;
+        if (c == '\n') text += "  ";
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void JsonArrayPrinter::finish() {
+    const char* close = m_open ? "\n]\n" : "[]\n";
+    std::fputs(close, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw AppError(QStringLiteral("Could not write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 int run(const QStringList& arguments) {
     QStringList args = arguments.mid(1);
     QString dataDirOverride;
@@ -168,7 +190,8 @@ int run(const QStringList& arguments) {
 
     try {
         CommandContext context(AppPaths::dataDirectory(dataDirOverride), args.mid(command->words.size()));
-        printJson(command->handler(context));
+        const Json document = command->handler(context);
+        if (!document.is_discarded()) printJson(document);
         return 0;
     } catch (const UsageError& e) {
         writeTo(stderr, QStringLiteral("%1: %2\n%3\n").arg(programName, e.message(), usageFor(command->words)));

@@ -51,7 +51,8 @@ private:
 };
 
 // A command gives the JSON document to print, or throws AppError (exit 1)
-// or UsageError (exit 2).
+// or UsageError (exit 2). A command that printed its document itself, with
+// JsonArrayPrinter, gives a discarded value (Json::value_t::discarded).
 using CommandHandler = std::function<Json(CommandContext&)>;
 
 // Registers a command under one or more words ("version", "backup export").
@@ -93,6 +94,19 @@ QDate parseDate(const QString& text, const QString& what);
 // Writes the document to stdout: UTF-8, two-space indentation, keys in the
 // order they were inserted.
 void printJson(const Json& document);
+
+// Prints a JSON array to stdout one element at a time, as it is produced,
+// byte for byte as printJson prints the whole array; for output too large to
+// hold. add may be called from any one thread at a time.
+class JsonArrayPrinter {
+public:
+    void add(const Json& element);
+    // Closes the array. Throws AppError when stdout could not be written.
+    void finish();
+
+private:
+    bool m_open = false;
+};
 
 // Runs the command line (program name first); gives the exit status.
 int run(const QStringList& arguments);

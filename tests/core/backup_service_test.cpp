@@ -358,12 +358,12 @@ TEST_F(BackupServiceTest, ARestoreWhoseSafetyBackupCannotBeWrittenStops) {
 
 TEST_F(BackupServiceTest, AHugeStringRoundTrips) {
     const std::string big(8 * 1024 * 1024, 'x');
-    await(store.put("notes", "big", Json{{"text", big + "é"}}));
+    await(store.put("locations", "big", Json{{"text", big + "é"}}));
     const QString path = t.dir.filePath("big.json");
     await(backups.exportToFile(path));
-    await(store.deleteAll("notes"));
+    await(store.deleteAll("locations"));
     await(backups.restore(readAll(path)));
-    const auto doc = await(store.getById("notes", "big"));
+    const auto doc = await(store.getById("locations", "big"));
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->data["text"].get<std::string>(), big + "é");
 }

@@ -125,6 +125,44 @@ TEST_F(CliTest, FailuresGoToStandardErrorWithExitOne) {
     EXPECT_EQ(runJson({"store", "dump", "employees"}).size(), 1u);
 }
 
+TEST_F(CliTest, StoreDumpPrintsTheDocumentsAsOneIndentedArray) {
+    // The dump is printed document by document; it must read exactly as the
+    // whole array printed at once with two-space indentation.
+    const Json nested = {{"name", "Zoë \"Q\"\nnext"}, {"hours", 40.0}, {"n", -3}, {"empty", Json::object()},
+                         {"none", Json::array()}, {"list", {1, {{"a", {true, nullptr}}}, "x"}}};
+    const DocBatch employees{{"e2", nested}, {"e1", Json::object()}, {"e10", Json{{"k", "v"}}}};
+    seed({{"employees", employees}, {"settings", {{"organization", Json{{"name", "Harbour"}}}}}});
+
+    struct Case {
+        const char* collection;
+        Json expected;
+    };
+    const Case cases[] = {
+        {"employees", Json::array({{{"id", "e1"}, {"data", Json::object()}},
+                                   {{"id", "e10"}, {"data", Json{{"k", "v"}}}},
+                                   {{"id", "e2"}, {"data", nested}}})},
+        {"settings", Json::array({{{"id", "organization"}, {"data", Json{{"name", "Harbour"}}}}})},
+        {"rota_days", Json::array()},
+    };
+    for (const auto& c : cases) {
+        const CliRun result = run({"store", "dump", c.collection});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out.toStdString(), c.expected.dump(2) + "\n") << c.collection;
+    }
+}
+
+TEST_F(CliTest, StoreDumpOfAnUnknownCollectionNamesIt) {
+    seed({{"employees", {{"e1", Json{{"name", "Ann"}}}}}});
+    const CliRun result = run({"store", "dump", "staff"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.startsWith(R"("staff" is not one of Cobalune's collections (employees, service_users)"))
+        << result.err.toStdString();
+    // A collection the file holds is dumped even when this version does not use it.
+    runSql(QDir(dataDir.path()).filePath("cobalune.db"), "INSERT INTO documents VALUES ('legacy', 'x', '{\"a\":1}')");
+    EXPECT_EQ(runJson({"store", "dump", "legacy"}), Json::array({{{"id", "x"}, {"data", {{"a", 1}}}}}));
+}
+
 TEST_F(CliTest, BadUsageGivesExitTwoAndNothingOnStandardOutput) {
     const QStringList cases[] = {
         {},

@@ -54,7 +54,7 @@ protected:
 // ---- Opening ---------------------------------------------------------------
 
 TEST_F(SqliteStoreTest, CreatesSchemaVersionOneAndKeepsDataAcrossReopen) {
-    await(store.put("staff", "a", doc(1)));
+    await(store.put("employees", "a", doc(1)));
     t.store.reset();
 
     sqlite3* db = nullptr;
@@ -79,7 +79,7 @@ TEST_F(SqliteStoreTest, CreatesSchemaVersionOneAndKeepsDataAcrossReopen) {
     sqlite3_close(db);
 
     auto reopened = await(SqliteStore::open(t.dir.path()));
-    auto found = await(reopened->getById("staff", "a"));
+    auto found = await(reopened->getById("employees", "a"));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->data, doc(1));
 }
@@ -128,51 +128,55 @@ TEST(SqliteStoreOpen, ReadOnlyFolderFails) {
 
 TEST_F(SqliteStoreTest, DocumentsRoundTripWithKeyOrderAndNumberKinds) {
     const Json data = Json::parse(R"({"zeta":1,"alpha":2.0,"list":[true,null,"x"],"map":{"b":1,"a":{"c":[]}}})");
-    await(store.put("staff", "a", data));
-    auto found = await(store.getById("staff", "a"));
+    await(store.put("employees", "a", data));
+    auto found = await(store.getById("employees", "a"));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->data.dump(), data.dump());
     EXPECT_TRUE(found->data["alpha"].is_number_float());
-    EXPECT_FALSE(await(store.getById("staff", "missing")).has_value());
-    EXPECT_FALSE(await(store.getById("clients", "a")).has_value());
+    EXPECT_FALSE(await(store.getById("employees", "missing")).has_value());
+    EXPECT_FALSE(await(store.getById("service_users", "a")).has_value());
 }
 
 TEST_F(SqliteStoreTest, IdentifiersCompareAsText) {
-    await(store.putAll("c", batchOf({"9", "a", "10", "B", "é", "1"})));
-    EXPECT_EQ(idsOf(await(store.getAll("c"))), (QStringList{"1", "10", "9", "B", "a", "é"}));
+    await(store.putAll("trainings", batchOf({"9", "a", "10", "B", "é", "1"})));
+    EXPECT_EQ(idsOf(await(store.getAll("trainings"))), (QStringList{"1", "10", "9", "B", "a", "é"}));
 }
 
 TEST_F(SqliteStoreTest, QuotesAndSqlInNamesAreStoredLiterally) {
+    // Only known collections are written, but any name reaches the reads, as a
+    // value and never as SQL.
     const QString collection = R"(it's "quoted"; DROP TABLE documents; --)";
     const QString id = R"(x' OR '1'='1)";
-    await(store.put(collection, id, doc(1)));
-    await(store.put("other", "y", doc(2)));
-    EXPECT_EQ(idsOf(await(store.getAll(collection))), QStringList{id});
+    runSql(t.databasePath(), R"(INSERT INTO documents VALUES ('it''s "quoted"; DROP TABLE documents; --', 'p', '{}'))");
+    await(store.put("locations", id, doc(1)));
+    await(store.put("locations", "y", doc(2)));
+    EXPECT_EQ(idsOf(await(store.getAll(collection))), QStringList{"p"});
+    EXPECT_EQ(idsOf(await(store.getIdRange("locations", id, id))), QStringList{id});
     EXPECT_FALSE(await(store.getById(collection, "y")).has_value());
-    EXPECT_EQ(await(store.collections()), (QStringList{collection, "other"}));
-    await(store.remove(collection, id));
-    EXPECT_EQ(await(store.collections()), QStringList{"other"});
+    EXPECT_EQ(await(store.collections()), (QStringList{collection, "locations"}));
+    await(store.remove("locations", id));
+    EXPECT_EQ(idsOf(await(store.getAll("locations"))), QStringList{"y"});
 }
 
 TEST_F(SqliteStoreTest, PutReplacesAndDeletesTouchOnlyTheirRows) {
-    await(store.putAll("staff", batchOf({"a", "b", "c"})));
-    await(store.putAll("clients", batchOf({"a", "b"})));
-    await(store.put("staff", "b", doc(42)));
-    EXPECT_EQ(await(store.getById("staff", "b"))->data, doc(42));
-    EXPECT_EQ(await(store.getAll("staff")).size(), 3);
+    await(store.putAll("employees", batchOf({"a", "b", "c"})));
+    await(store.putAll("service_users", batchOf({"a", "b"})));
+    await(store.put("employees", "b", doc(42)));
+    EXPECT_EQ(await(store.getById("employees", "b"))->data, doc(42));
+    EXPECT_EQ(await(store.getAll("employees")).size(), 3);
 
-    await(store.remove("staff", "a"));
-    EXPECT_EQ(idsOf(await(store.getAll("staff"))), (QStringList{"b", "c"}));
-    EXPECT_EQ(idsOf(await(store.getAll("clients"))), (QStringList{"a", "b"}));
+    await(store.remove("employees", "a"));
+    EXPECT_EQ(idsOf(await(store.getAll("employees"))), (QStringList{"b", "c"}));
+    EXPECT_EQ(idsOf(await(store.getAll("service_users"))), (QStringList{"a", "b"}));
 
-    await(store.deleteAll("staff"));
-    EXPECT_TRUE(await(store.getAll("staff")).isEmpty());
-    EXPECT_EQ(await(store.collections()), QStringList{"clients"});
+    await(store.deleteAll("employees"));
+    EXPECT_TRUE(await(store.getAll("employees")).isEmpty());
+    EXPECT_EQ(await(store.collections()), QStringList{"service_users"});
 }
 
 TEST_F(SqliteStoreTest, PutAllLaterEntryWithSameIdWins) {
-    await(store.putAll("c", DocBatch{{"a", doc(1)}, {"b", doc(2)}, {"a", doc(3)}}));
-    const DocList all = await(store.getAll("c"));
+    await(store.putAll("trainings", DocBatch{{"a", doc(1)}, {"b", doc(2)}, {"a", doc(3)}}));
+    const DocList all = await(store.getAll("trainings"));
     ASSERT_EQ(idsOf(all), (QStringList{"a", "b"}));
     EXPECT_EQ(all[0].data, doc(3));
 }
@@ -209,15 +213,15 @@ TEST_F(SqliteStoreTest, RefusesToStoreWhatCouldNotBeReadBack) {
         QString error;
     };
     const Case cases[] = {
-        {Json::array({1, 2}), R"(Document "a" in "c" is not a JSON object.)"},
-        {Json("text"), R"(Document "a" in "c" is not a JSON object.)"},
-        {deep, R"(Document "a" in "c" is nested more than 512 levels deep.)"},
+        {Json::array({1, 2}), R"(Document "a" in "trainings" is not a JSON object.)"},
+        {Json("text"), R"(Document "a" in "trainings" is not a JSON object.)"},
+        {deep, R"(Document "a" in "trainings" is nested more than 512 levels deep.)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(awaitError(store.put("c", "a", c.data)), c.error);
-        EXPECT_EQ(awaitError(store.putAll("c", DocBatch{{"b", doc(1)}, {"a", c.data}})), c.error);
+        EXPECT_EQ(awaitError(store.put("trainings", "a", c.data)), c.error);
+        EXPECT_EQ(awaitError(store.putAll("trainings", DocBatch{{"b", doc(1)}, {"a", c.data}})), c.error);
     }
-    EXPECT_TRUE(await(store.getAll("c")).isEmpty());
+    EXPECT_TRUE(await(store.getAll("trainings")).isEmpty());
 }
 
 // ---- Damaged rows ----------------------------------------------------------
@@ -262,55 +266,55 @@ TEST_F(SqliteStoreTest, FailedReReadKeepsTheWriteAndTellsNoListener) {
 // ---- Atomic bulk writes ----------------------------------------------------
 
 TEST_F(SqliteStoreTest, PutAllIsAllOrNothing) {
-    await(store.putAll("staff", DocBatch{{"a", doc(1)}}));
+    await(store.putAll("employees", DocBatch{{"a", doc(1)}}));
     Recorder r;
-    r.watch(store, "staff");
-    failInsertOf(t.databasePath(), "staff", "b");
+    r.watch(store, "employees");
+    failInsertOf(t.databasePath(), "employees", "b");
 
-    EXPECT_EQ(awaitError(store.putAll("staff", DocBatch{{"a", doc(9)}, {"b", doc(2)}, {"c", doc(3)}})),
+    EXPECT_EQ(awaitError(store.putAll("employees", DocBatch{{"a", doc(9)}, {"b", doc(2)}, {"c", doc(3)}})),
               kPlantedFailure);
-    const DocList all = await(store.getAll("staff"));
+    const DocList all = await(store.getAll("employees"));
     EXPECT_EQ(idsOf(all), QStringList{"a"});
     EXPECT_EQ(all[0].data, doc(1));
 
     // The failed transaction is not left open: later writes commit.
-    stopFailingInserts(t.databasePath(), "staff", "b");
-    await(store.put("staff", "d", doc(4)));
+    stopFailingInserts(t.databasePath(), "employees", "b");
+    await(store.put("employees", "d", doc(4)));
     EXPECT_EQ(r.lists(), (std::vector<QStringList>{{"a"}, {"a", "d"}}));
 }
 
 TEST_F(SqliteStoreTest, ReplaceAllIsAllOrNothing) {
-    await(store.putAll("staff", batchOf({"a", "b"})));
-    await(store.putAll("clients", batchOf({"x"})));
+    await(store.putAll("employees", batchOf({"a", "b"})));
+    await(store.putAll("service_users", batchOf({"x"})));
     Recorder r;
-    r.watch(store, "staff");
-    failInsertOf(t.databasePath(), "clients", "y");
+    r.watch(store, "employees");
+    failInsertOf(t.databasePath(), "service_users", "y");
 
-    const CollectionBatch batch{{"staff", batchOf({"c"})}, {"clients", batchOf({"x", "y"})}};
+    const CollectionBatch batch{{"employees", batchOf({"c"})}, {"service_users", batchOf({"x", "y"})}};
     EXPECT_EQ(awaitError(store.replaceAll(batch)), kPlantedFailure);
-    EXPECT_EQ(idsOf(await(store.getAll("staff"))), (QStringList{"a", "b"}));
-    EXPECT_EQ(idsOf(await(store.getAll("clients"))), QStringList{"x"});
+    EXPECT_EQ(idsOf(await(store.getAll("employees"))), (QStringList{"a", "b"}));
+    EXPECT_EQ(idsOf(await(store.getAll("service_users"))), QStringList{"x"});
     EXPECT_EQ(r.lists(), (std::vector<QStringList>{{"a", "b"}}));
 }
 
 TEST_F(SqliteStoreTest, PutCollectionsIsAllOrNothingAcrossCollections) {
-    await(store.putAll("staff", DocBatch{{"a", doc(1)}}));
-    await(store.putAll("clients", DocBatch{{"x", doc(1)}}));
+    await(store.putAll("employees", DocBatch{{"a", doc(1)}}));
+    await(store.putAll("service_users", DocBatch{{"x", doc(1)}}));
     Recorder staffEvents, clientEvents;
-    staffEvents.watch(store, "staff");
-    clientEvents.watch(store, "clients");
-    failInsertOf(t.databasePath(), "staff", "b");
+    staffEvents.watch(store, "employees");
+    clientEvents.watch(store, "service_users");
+    failInsertOf(t.databasePath(), "employees", "b");
 
-    const CollectionBatch batch{{"clients", DocBatch{{"x", doc(9)}}}, {"staff", DocBatch{{"a", doc(9)}, {"b", doc(2)}}}};
+    const CollectionBatch batch{{"service_users", DocBatch{{"x", doc(9)}}}, {"employees", DocBatch{{"a", doc(9)}, {"b", doc(2)}}}};
     EXPECT_EQ(awaitError(store.putCollections(batch)), kPlantedFailure);
-    EXPECT_EQ(await(store.getById("clients", "x"))->data, doc(1));
-    EXPECT_EQ(await(store.getById("staff", "a"))->data, doc(1));
-    EXPECT_FALSE(await(store.getById("staff", "b")).has_value());
+    EXPECT_EQ(await(store.getById("service_users", "x"))->data, doc(1));
+    EXPECT_EQ(await(store.getById("employees", "a"))->data, doc(1));
+    EXPECT_FALSE(await(store.getById("employees", "b")).has_value());
 
-    stopFailingInserts(t.databasePath(), "staff", "b");
+    stopFailingInserts(t.databasePath(), "employees", "b");
     await(store.putCollections(batch));
-    EXPECT_EQ(await(store.getById("clients", "x"))->data, doc(9));
-    EXPECT_EQ(await(store.getById("staff", "a"))->data, doc(9));
+    EXPECT_EQ(await(store.getById("service_users", "x"))->data, doc(9));
+    EXPECT_EQ(await(store.getById("employees", "a"))->data, doc(9));
     // Nothing for the failed write, one whole list each for the committed one.
     EXPECT_EQ(staffEvents.lists(), (std::vector<QStringList>{{"a"}, {"a", "b"}}));
     EXPECT_EQ(clientEvents.lists(), (std::vector<QStringList>{{"x"}, {"x"}}));
@@ -324,28 +328,28 @@ TEST_F(SqliteStoreTest, PutCollectionsNotifiesEachWrittenCollectionOnceInBatchOr
             order.push_back(c + ":" + idsOf(*e.docs).join(','));
         });
     };
-    auto s1 = watchOrder("staff");
-    auto s2 = watchOrder("clients");
+    auto s1 = watchOrder("employees");
+    auto s2 = watchOrder("service_users");
     auto s3 = watchOrder("untouched");
-    await(store.getAll("staff"));
+    await(store.getAll("employees"));
     order.clear();
 
-    await(store.putCollections({{"clients", batchOf({"x"})}, {"staff", batchOf({"a"})},
-                                {"clients", batchOf({"y"})}, {"untouched", {}}}));
-    await(store.getAll("staff"));
-    EXPECT_EQ(order, (std::vector<QString>{"clients:x,y", "staff:a"}));
+    await(store.putCollections({{"service_users", batchOf({"x"})}, {"employees", batchOf({"a"})},
+                                {"service_users", batchOf({"y"})}, {"time_off_requests", {}}}));
+    await(store.getAll("employees"));
+    EXPECT_EQ(order, (std::vector<QString>{"service_users:x,y", "employees:a"}));
 
     order.clear();
-    auto nothing = store.putCollections({{"staff", {}}});
+    auto nothing = store.putCollections({{"employees", {}}});
     EXPECT_TRUE(nothing.isFinished());
-    await(store.getAll("staff"));
+    await(store.getAll("employees"));
     EXPECT_TRUE(order.empty());
 }
 
 TEST_F(SqliteStoreTest, ReplaceAllReplacesEverythingAndNotifiesInChannelOrder) {
-    await(store.putAll("staff", batchOf({"a"})));
-    await(store.putAll("clients", batchOf({"x"})));
-    await(store.putAll("old", batchOf({"o"})));
+    await(store.putAll("employees", batchOf({"a"})));
+    await(store.putAll("service_users", batchOf({"x"})));
+    await(store.putAll("compliance_records", batchOf({"o"})));
 
     std::vector<QString> order;
     QObject context;
@@ -354,27 +358,27 @@ TEST_F(SqliteStoreTest, ReplaceAllReplacesEverythingAndNotifiesInChannelOrder) {
             order.push_back(c + ":" + idsOf(*e.docs).join(','));
         });
     };
-    auto s1 = watchOrder("clients");
-    auto s2 = watchOrder("staff");
-    await(store.getAll("staff"));
+    auto s1 = watchOrder("service_users");
+    auto s2 = watchOrder("employees");
+    await(store.getAll("employees"));
     order.clear();
 
-    await(store.replaceAll({{"staff", batchOf({"b", "c"})}, {"new", batchOf({"n"})}}));
-    EXPECT_EQ(order, (std::vector<QString>{"clients:", "staff:b,c"}));
-    EXPECT_EQ(await(store.collections()), (QStringList{"new", "staff"}));
+    await(store.replaceAll({{"employees", batchOf({"b", "c"})}, {"settings", batchOf({"n"})}}));
+    EXPECT_EQ(order, (std::vector<QString>{"service_users:", "employees:b,c"}));
+    EXPECT_EQ(await(store.collections()), (QStringList{"employees", "settings"}));
 }
 
 // ---- Change streams --------------------------------------------------------
 
 TEST_F(SqliteStoreTest, WatchDeliversCurrentListThenOneWholeListPerWrite) {
     Recorder r;
-    r.watch(store, "staff");
-    await(store.put("staff", "b", doc(1)));
-    await(store.putAll("staff", batchOf({"a", "c"})));
-    await(store.put("other", "z", doc(1)));
-    await(store.remove("staff", "missing"));
-    await(store.remove("staff", "c"));
-    await(store.deleteAll("staff"));
+    r.watch(store, "employees");
+    await(store.put("employees", "b", doc(1)));
+    await(store.putAll("employees", batchOf({"a", "c"})));
+    await(store.put("locations", "z", doc(1)));
+    await(store.remove("employees", "missing"));
+    await(store.remove("employees", "c"));
+    await(store.deleteAll("employees"));
 
     EXPECT_EQ(r.lists(), (std::vector<QStringList>{{}, {"b"}, {"a", "b", "c"}, {"a", "b", "c"}, {"a", "b"}, {}}));
     EXPECT_FALSE(r.offThread);
@@ -382,25 +386,25 @@ TEST_F(SqliteStoreTest, WatchDeliversCurrentListThenOneWholeListPerWrite) {
 
 TEST_F(SqliteStoreTest, EmptyPutAllDoesNothingAtAll) {
     Recorder r;
-    r.watch(store, "staff");
-    await(store.getAll("staff"));
-    auto future = store.putAll("staff", {});
+    r.watch(store, "employees");
+    await(store.getAll("employees"));
+    auto future = store.putAll("employees", {});
     EXPECT_TRUE(future.isFinished());
     await(future);
-    await(store.getAll("staff"));
+    await(store.getAll("employees"));
     EXPECT_EQ(r.lists(), (std::vector<QStringList>{{}}));
 }
 
 TEST_F(SqliteStoreTest, WritesAroundTheInitialReadAreNeitherLostNorRepeated) {
     // None of these are awaited before watch() is called: the initial read
     // lands between them on the worker.
-    auto first = store.put("staff", "a", doc(1));
+    auto first = store.put("employees", "a", doc(1));
     Recorder early;
-    early.watch(store, "staff");
-    auto second = store.put("staff", "b", doc(2));
+    early.watch(store, "employees");
+    auto second = store.put("employees", "b", doc(2));
     Recorder late;
-    late.watch(store, "staff");
-    auto third = store.put("staff", "c", doc(3));
+    late.watch(store, "employees");
+    auto third = store.put("employees", "c", doc(3));
     await(first);
     await(second);
     await(third);
@@ -412,28 +416,28 @@ TEST_F(SqliteStoreTest, WritesAroundTheInitialReadAreNeitherLostNorRepeated) {
 TEST_F(SqliteStoreTest, CancelBeforeInitialReadReceivesNothingAndLeavesNoListener) {
     DocBatch big;
     for (int i = 0; i < 2000; ++i) big.push_back({QString::number(i), Json{{"text", std::string(500, 'x')}}});
-    auto busy = store.putAll("staff", big);  // keeps the worker busy past the cancel
+    auto busy = store.putAll("employees", big);  // keeps the worker busy past the cancel
     Recorder r;
-    r.watch(store, "staff");
+    r.watch(store, "employees");
     r.subscription.reset();
     await(busy);
-    await(store.put("staff", "x", doc(1)));
+    await(store.put("employees", "x", doc(1)));
 
     EXPECT_TRUE(r.events.empty());
-    EXPECT_EQ(store.listenerCount("staff"), 0);
+    EXPECT_EQ(store.listenerCount("employees"), 0);
 }
 
 TEST_F(SqliteStoreTest, CancelOrLostContextStopsDelivery) {
     Recorder cancelled, dropped, destroyed, kept;
-    for (Recorder* r : {&cancelled, &dropped, &destroyed, &kept}) r->watch(store, "staff");
-    await(store.getAll("staff"));
-    ASSERT_EQ(store.listenerCount("staff"), 4);
+    for (Recorder* r : {&cancelled, &dropped, &destroyed, &kept}) r->watch(store, "employees");
+    await(store.getAll("employees"));
+    ASSERT_EQ(store.listenerCount("employees"), 4);
 
     cancelled.subscription->cancel();
     dropped.subscription.reset();
     destroyed.context.reset();
-    EXPECT_EQ(store.listenerCount("staff"), 1);
-    await(store.put("staff", "a", doc(1)));
+    EXPECT_EQ(store.listenerCount("employees"), 1);
+    await(store.put("employees", "a", doc(1)));
 
     for (Recorder* r : {&cancelled, &dropped, &destroyed}) EXPECT_EQ(r->lists(), (std::vector<QStringList>{{}}));
     EXPECT_EQ(kept.lists(), (std::vector<QStringList>{{}, {"a"}}));
@@ -441,18 +445,18 @@ TEST_F(SqliteStoreTest, CancelOrLostContextStopsDelivery) {
 
 TEST_F(SqliteStoreTest, CancelAfterEventWasQueuedSuppressesIt) {
     Recorder r;
-    r.watch(store, "staff");
-    auto write = store.put("staff", "a", doc(1));
+    r.watch(store, "employees");
+    auto write = store.put("employees", "a", doc(1));
     write.waitForFinished();  // both events are queued, none delivered yet
     r.subscription->cancel();
-    await(store.getAll("staff"));
+    await(store.getAll("employees"));
     EXPECT_TRUE(r.events.empty());
 }
 
 TEST_F(SqliteStoreTest, SubscriptionMayOutliveTheStore) {
     Recorder r;
-    r.watch(store, "staff");
-    await(store.getAll("staff"));
+    r.watch(store, "employees");
+    await(store.getAll("employees"));
     t.store.reset();
     r.subscription.reset();
     EXPECT_EQ(r.lists(), (std::vector<QStringList>{{}}));
@@ -465,10 +469,10 @@ TEST(SqliteStoreLifetime, LastReferenceDroppedOnTheWorkerDoesNotHang) {
     auto store = await(SqliteStore::open(dir.path()));
     DocBatch big;
     for (int i = 0; i < 2000; ++i) big.push_back({QString::number(i), Json{{"text", std::string(500, 'x')}}});
-    auto busy = store->putAll("staff", big);
+    auto busy = store->putAll("employees", big);
     // The continuation runs on the worker once the read is done, and by then
     // its captured reference is the last one.
-    QFuture<int> counted = store->getAll("staff").then([store](const DocList& docs) { return int(docs.size()); });
+    QFuture<int> counted = store->getAll("employees").then([store](const DocList& docs) { return int(docs.size()); });
     store.reset();
     EXPECT_EQ(await(counted), 2000);
     EXPECT_TRUE(busy.isFinished());

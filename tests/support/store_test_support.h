@@ -2,8 +2,8 @@
 // A store in a temporary folder for tests, and ways to reach under it.
 //
 //   TempStore t;                        // opens cobalune.db in a fresh folder
-//   await(t.store->put("staff", "a", Json{{"name", "A"}}));
-//   failInsertOf(t.databasePath(), "staff", "b");   // later inserts of staff/b abort
+//   await(t.store->put("employees", "a", Json{{"name", "A"}}));
+//   failInsertOf(t.databasePath(), "employees", "b");   // later inserts of employees/b abort
 //   QString error = awaitError(t.store->replaceAll(batch));   // "Planted failure"
 //
 // failInsertOf plants a trigger through a second connection, so the store

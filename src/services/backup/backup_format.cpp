@@ -1,6 +1,7 @@
 #include "services/backup/backup_format.h"
 
 #include "models/models.h"
+#include "services/store/collections.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,15 @@ void check(const BackupReader& backup) {
     for (const auto& collection : backup.collections) {
         if (!collection.isObject)
             throw BackupFormatException(QStringLiteral("That backup's '%1' section is malformed.").arg(collection.name));
+    }
+    // Backups are made of the store's collections, which only ever hold the
+    // known ones; a section of another name is from another program or was
+    // edited, and restoring it would store data that nothing shows.
+    for (const auto& collection : backup.collections) {
+        if (!Collections::isKnown(collection.name))
+            throw BackupFormatException(
+                QStringLiteral("That backup has a '%1' section, which is not Cobalune data, so it cannot be restored.")
+                    .arg(collection.name));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "models/organization_model.h"
 #include "models/result.h"
 #include "services/engine/assignment_map.h"
+#include "services/store/collections.h"
 #include "services/store/local_store.h"
 #include "services/engine/scheduling_rules.h"
 
@@ -14,21 +15,6 @@
 #include <QHash>
 #include <functional>
 #include <memory>
-
-namespace Collections {
-inline const QString employees = QStringLiteral("employees");
-inline const QString serviceUsers = QStringLiteral("service_users");
-inline const QString shiftPatterns = QStringLiteral("shift_patterns");
-inline const QString locations = QStringLiteral("locations");
-inline const QString trainings = QStringLiteral("trainings");
-inline const QString complianceRecords = QStringLiteral("compliance_records");
-inline const QString timeOffRequests = QStringLiteral("time_off_requests");
-inline const QString teamLeaderAssignments = QStringLiteral("team_leader_assignments");
-inline const QString settings = QStringLiteral("settings");
-inline const QString priorityConfigs = QStringLiteral("priority_configs");
-inline const QString rotaDraftDays = QStringLiteral("rota_draft_days");
-inline const QString rotaDays = QStringLiteral("rota_days");
-}  // namespace Collections
 
 template <class T>
 using StreamCallback = std::function<void(const Result<QList<T>>&)>;

@@ -4,6 +4,7 @@
 #include "services/store/json_value_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace DocumentCodec {
@@ -20,6 +21,15 @@ QString describe(const QString& collection, const QString& id) {
 [[noreturn]] void failTooDeep(const QString& collection, const QString& id) {
     throw AppError(describe(collection, id) +
                    QStringLiteral(" is nested more than %1 levels deep.").arg(maxNestingDepth));
+}
+
+[[noreturn]] void failTooLarge(const QString& collection, const QString& id, size_t bytes) {
+    // Rounded up, so a document just over the limit never reads as "16.0 MB".
+    constexpr double mb = 1024.0 * 1024.0;
+    const double size = std::ceil(double(bytes) * 10.0 / mb) / 10.0;
+    throw AppError(describe(collection, id) + QStringLiteral(" is too large to store (%1 MB; the limit is %2 MB).")
+                                                  .arg(QString::number(size, 'f', 1))
+                                                  .arg(maxDocumentBytes / (1024 * 1024)));
 }
 
 }  // namespace
@@ -58,6 +68,7 @@ std::string encode(const QString& collection, const QString& id, const Json& dat
     } catch (const Json::exception& e) {
         throw AppError(describe(collection, id) + QStringLiteral(" cannot be stored: ") + QString::fromUtf8(e.what()));
     }
+    if (text.size() > size_t(maxDocumentBytes)) failTooLarge(collection, id, text.size());
     // A document that could not be read back must not be written. Counting
     // openers is much cheaper than tracking depth, and usually settles it.
     const auto openers = std::count_if(text.begin(), text.end(), [](char c) { return c == '{' || c == '['; });

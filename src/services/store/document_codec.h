@@ -14,8 +14,14 @@ namespace DocumentCodec {
 // document cannot exhaust the stack.
 inline constexpr int maxNestingDepth = 512;
 
+// The largest document text stored. Far above any real record (a busy rota
+// day is tens of kilobytes); it keeps a runaway document from growing the
+// database and every read, backup and notification of its collection.
+inline constexpr qsizetype maxDocumentBytes = 16 * 1024 * 1024;
+
 // Compact JSON text of an object. Throws AppError when data is not an object,
-// is nested too deeply or holds text that is not valid UTF-8.
+// is nested too deeply, is larger than maxDocumentBytes or holds text that is
+// not valid UTF-8.
 std::string encode(const QString& collection, const QString& id, const Json& data);
 
 // The object stored as text. Throws AppError naming the document when the

@@ -47,6 +47,15 @@ public:
     virtual QFuture<DocList> getAll(const QString& collection) = 0;
     virtual QFuture<std::optional<StoredDoc>> getById(const QString& collection, const QString& id) = 0;
     virtual QFuture<DocList> getIdRange(const QString& collection, const QString& firstId, const QString& lastId) = 0;
+    // Hands the collection's documents to consume one at a time, in the order
+    // of getAll, on a thread of the store's choosing; gives how many there
+    // were. A store that can read row by row never holds the collection.
+    virtual QFuture<qint64> forEach(const QString& collection, std::function<void(const StoredDoc&)> consume) {
+        return getAll(collection).then([consume = std::move(consume)](const DocList& docs) {
+            for (const StoredDoc& doc : docs) consume(doc);
+            return qint64(docs.size());
+        });
+    }
     virtual QFuture<void> put(const QString& collection, const QString& id, const Json& data) = 0;
     virtual QFuture<void> putAll(const QString& collection, const DocBatch& docs) = 0;
     // Stores documents of several collections in one transaction (all or

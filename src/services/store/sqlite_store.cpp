@@ -1,6 +1,7 @@
 #include "services/store/sqlite_store.h"
 
 #include "models/app_error.h"
+#include "services/store/collections.h"
 #include "services/platform/app_paths.h"
 #include "services/store/change_channels.h"
 #include "services/store/document_codec.h"
@@ -49,6 +50,34 @@ QString columnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
+// One collection's documents as the rows to insert.
+struct EncodedCollection {
+    QByteArray collection;
+    std::vector<std::pair<QByteArray, std::string>> docs;  // id, text
+};
+
+// Checks the name and encodes every document before a write begins, so a
+// refused name or document leaves the store as it was. Each document's tree
+// is released once encoded, so a restore holds its documents about once.
+EncodedCollection encodeCollection(const QString& collection, DocBatch&& docs) {
+    Collections::requireKnown(collection);
+    EncodedCollection encoded{collection.toUtf8(), {}};
+    encoded.docs.reserve(docs.size());
+    for (StoredDoc& doc : docs) {
+        encoded.docs.emplace_back(doc.id.toUtf8(), DocumentCodec::encode(collection, doc.id, doc.data));
+        doc.data = Json();
+    }
+    DocBatch().swap(docs);
+    return encoded;
+}
+
+std::vector<EncodedCollection> encodeCollections(CollectionBatch&& collections) {
+    std::vector<EncodedCollection> encoded;
+    encoded.reserve(collections.size());
+    for (auto& [collection, docs] : collections) encoded.push_back(encodeCollection(collection, std::move(docs)));
+    return encoded;
+}
+
 }  // namespace
 
 // The connection and everything that runs on the worker thread.
@@ -61,7 +90,9 @@ struct SqliteStore::Core {
     void check(int rc) const;
     DocList readAll(const QString& collection);
     DocList readDocs(sqlite3_stmt* stmt, const QString& collection);
-    void insert(const QString& collection, const QString& id, const Json& data);
+    StoredDoc rowDoc(sqlite3_stmt* stmt, const QString& collection) const;
+    void insert(const QByteArray& collection, const QByteArray& id, const std::string& text);
+    void insertAll(const std::vector<EncodedCollection>& collections);
     void inTransaction(const std::function<void()>& body);
     void notify(const QString& collection);
     void notifyEach(const QStringList& collections);
@@ -188,15 +219,17 @@ void SqliteStore::Core::exec(const char* sql) {
     if (rc != SQLITE_DONE) fail();
 }
 
+StoredDoc SqliteStore::Core::rowDoc(sqlite3_stmt* stmt, const QString& collection) const {
+    const QString id = columnText(stmt, 0);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    const std::string_view text(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+    return StoredDoc{id, DocumentCodec::decode(collection, id, text)};
+}
+
 DocList SqliteStore::Core::readDocs(sqlite3_stmt* stmt, const QString& collection) {
     DocList docs;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString id = columnText(stmt, 0);
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        const std::string_view text(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
-        docs.append(StoredDoc{id, DocumentCodec::decode(collection, id, text)});
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) docs.append(rowDoc(stmt, collection));
     if (rc != SQLITE_DONE) fail();
     return docs;
 }
@@ -209,16 +242,19 @@ DocList SqliteStore::Core::readAll(const QString& collection) {
     return readDocs(stmt, collection);
 }
 
-void SqliteStore::Core::insert(const QString& collection, const QString& id, const Json& data) {
-    const std::string text = DocumentCodec::encode(collection, id, data);
+void SqliteStore::Core::insert(const QByteArray& collection, const QByteArray& id, const std::string& text) {
     sqlite3_stmt* stmt = statement(kInsert);
     StatementUse use(stmt);
-    const QByteArray c = collection.toUtf8();
-    const QByteArray i = id.toUtf8();
-    bind(stmt, 1, c);
-    bind(stmt, 2, i);
+    bind(stmt, 1, collection);
+    bind(stmt, 2, id);
     sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     if (sqlite3_step(stmt) != SQLITE_DONE) fail();
+}
+
+void SqliteStore::Core::insertAll(const std::vector<EncodedCollection>& collections) {
+    for (const auto& [collection, docs] : collections) {
+        for (const auto& [id, text] : docs) insert(collection, id, text);
+    }
 }
 
 void SqliteStore::Core::inTransaction(const std::function<void()>& body) {
@@ -285,19 +321,37 @@ QFuture<DocList> SqliteStore::getIdRange(const QString& collection, const QStrin
     });
 }
 
+QFuture<qint64> SqliteStore::forEach(const QString& collection, std::function<void(const StoredDoc&)> consume) {
+    return onWorker([collection, consume = std::move(consume)](Core& core) {
+        sqlite3_stmt* stmt = core.statement(kSelectAll);
+        StatementUse use(stmt);
+        const QByteArray c = collection.toUtf8();
+        bind(stmt, 1, c);
+        qint64 count = 0;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            consume(core.rowDoc(stmt, collection));
+            ++count;
+        }
+        if (rc != SQLITE_DONE) core.fail();
+        return count;
+    });
+}
+
 QFuture<void> SqliteStore::put(const QString& collection, const QString& id, const Json& data) {
     return onWorker([collection, id, data](Core& core) {
-        core.insert(collection, id, data);
+        Collections::requireKnown(collection);
+        core.insert(collection.toUtf8(), id.toUtf8(), DocumentCodec::encode(collection, id, data));
         core.notify(collection);
     });
 }
 
 QFuture<void> SqliteStore::putAll(const QString& collection, const DocBatch& docs) {
     if (docs.empty()) return QtFuture::makeReadyFuture();
-    return onWorker([collection, docs](Core& core) {
-        core.inTransaction([&] {
-            for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
-        });
+    return onWorker([collection, docs = DocBatch(docs)](Core& core) mutable {
+        std::vector<EncodedCollection> encoded;
+        encoded.push_back(encodeCollection(collection, std::move(docs)));
+        core.inTransaction([&] { core.insertAll(encoded); });
         core.notify(collection);
     });
 }
@@ -307,18 +361,16 @@ QFuture<void> SqliteStore::putCollections(CollectionBatch collections) {
     for (const auto& [collection, docs] : collections)
         if (!docs.empty() && !written.contains(collection)) written.append(collection);
     if (written.isEmpty()) return QtFuture::makeReadyFuture();
-    return onWorker([collections = std::move(collections), written](Core& core) {
-        core.inTransaction([&] {
-            for (const auto& [collection, docs] : collections) {
-                for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
-            }
-        });
+    return onWorker([collections = std::move(collections), written](Core& core) mutable {
+        const std::vector<EncodedCollection> encoded = encodeCollections(std::move(collections));
+        core.inTransaction([&] { core.insertAll(encoded); });
         core.notifyEach(written);
     });
 }
 
 QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) {
     return onWorker([collection, id](Core& core) {
+        Collections::requireKnown(collection);
         {
             sqlite3_stmt* stmt = core.statement(kDeleteOne);
             StatementUse use(stmt);
@@ -334,6 +386,7 @@ QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) 
 
 QFuture<void> SqliteStore::deleteAll(const QString& collection) {
     return onWorker([collection](Core& core) {
+        Collections::requireKnown(collection);
         {
             sqlite3_stmt* stmt = core.statement(kDeleteCollection);
             StatementUse use(stmt);
@@ -346,12 +399,11 @@ QFuture<void> SqliteStore::deleteAll(const QString& collection) {
 }
 
 QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
-    return onWorker([collections = std::move(collections)](Core& core) {
+    return onWorker([collections = std::move(collections)](Core& core) mutable {
+        const std::vector<EncodedCollection> encoded = encodeCollections(std::move(collections));
         core.inTransaction([&] {
             core.exec(kDeleteEverything);
-            for (const auto& [collection, docs] : collections) {
-                for (const StoredDoc& doc : docs) core.insert(collection, doc.id, doc.data);
-            }
+            core.insertAll(encoded);
         });
         // Every watched collection changed.
         core.notifyEach(core.channels->channelCollections());

@@ -26,6 +26,8 @@ public:
     QFuture<DocList> getAll(const QString& collection) override;
     QFuture<std::optional<StoredDoc>> getById(const QString& collection, const QString& id) override;
     QFuture<DocList> getIdRange(const QString& collection, const QString& firstId, const QString& lastId) override;
+    // Reads and decodes one row at a time on the worker, calling consume there.
+    QFuture<qint64> forEach(const QString& collection, std::function<void(const StoredDoc&)> consume) override;
     QFuture<void> put(const QString& collection, const QString& id, const Json& data) override;
     QFuture<void> putAll(const QString& collection, const DocBatch& docs) override;
     QFuture<void> putCollections(CollectionBatch collections) override;

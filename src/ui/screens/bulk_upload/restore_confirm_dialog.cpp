@@ -1,5 +1,6 @@
 #include "ui/screens/bulk_upload/restore_confirm_dialog.h"
 
+#include "services/store/collections.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QHBoxLayout>
@@ -25,18 +26,18 @@ QLabel* plainLabel(const QString& text) {
 
 QString RestoreConfirmDialog::collectionLabel(const QString& collection) {
     static const QHash<QString, QString> labels = {
-        {QStringLiteral("employees"), QStringLiteral("staff")},
-        {QStringLiteral("service_users"), QStringLiteral("clients")},
-        {QStringLiteral("rota_days"), QStringLiteral("published rota days")},
-        {QStringLiteral("rota_draft_days"), QStringLiteral("draft rota days")},
-        {QStringLiteral("trainings"), QStringLiteral("training sessions")},
-        {QStringLiteral("compliance_records"), QStringLiteral("compliance records")},
-        {QStringLiteral("time_off_requests"), QStringLiteral("time-off requests")},
-        {QStringLiteral("priority_configs"), QStringLiteral("priority settings")},
-        {QStringLiteral("shift_patterns"), QStringLiteral("shift patterns")},
-        {QStringLiteral("locations"), QStringLiteral("locations")},
-        {QStringLiteral("team_leader_assignments"), QStringLiteral("team leader assignments")},
-        {QStringLiteral("settings"), QStringLiteral("organisation settings")},
+        {Collections::employees, QStringLiteral("staff")},
+        {Collections::serviceUsers, QStringLiteral("clients")},
+        {Collections::rotaDays, QStringLiteral("published rota days")},
+        {Collections::rotaDraftDays, QStringLiteral("draft rota days")},
+        {Collections::trainings, QStringLiteral("training sessions")},
+        {Collections::complianceRecords, QStringLiteral("compliance records")},
+        {Collections::timeOffRequests, QStringLiteral("time-off requests")},
+        {Collections::priorityConfigs, QStringLiteral("priority settings")},
+        {Collections::shiftPatterns, QStringLiteral("shift patterns")},
+        {Collections::locations, QStringLiteral("locations")},
+        {Collections::teamLeaderAssignments, QStringLiteral("team leader assignments")},
+        {Collections::settings, QStringLiteral("organisation settings")},
     };
     return labels.value(collection, collection);
 }
