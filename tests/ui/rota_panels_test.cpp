@@ -7,6 +7,7 @@
 #include "ui/screens/rota/warning_list_view.h"
 
 #include "support/engine_fixtures.h"
+#include "support/test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -29,13 +30,6 @@ EmployeeModel staffWith(const QString& id, double contract, double minimum, doub
     e.minHours = minimum;
     e.maxHours = maximum;
     return e;
-}
-
-template <class T>
-T* childNamed(QWidget* parent, const QString& accessibleName) {
-    for (T* child : parent->findChildren<T*>())
-        if (child->accessibleName() == accessibleName) return child;
-    return nullptr;
 }
 
 }  // namespace

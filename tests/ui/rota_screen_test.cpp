@@ -158,6 +158,26 @@ TEST_F(RotaScreenTest, IsBuiltForTheRotaEntry) {
     spinUntil([&] { return !rota->document()->isLoading(); });
 }
 
+TEST_F(RotaScreenTest, TheSidebarsPageButtonsOpenTheirScreensThroughTheWindow) {
+    std::vector<AppScreen> opened;
+    RotaScreen rota(ScreenContext{.data = w.data, .navigate = [&](const NavigationRequest& r) { opened.push_back(r.screen); }});
+    ASSERT_TRUE(spinUntil([&] { return !rota.document()->isLoading(); }));
+    const struct {
+        const char* button;
+        AppScreen screen;
+    } cases[] = {{"Manage Employees", AppScreen::employees},
+                 {"Add Training", AppScreen::training},
+                 {"Edit Settings", AppScreen::priorities}};
+    for (const auto& c : cases) {
+        auto* button = childNamed<QAbstractButton>(&rota, QString::fromLatin1(c.button));
+        ASSERT_TRUE(button) << c.button;
+        button->click();
+        ASSERT_FALSE(opened.empty()) << c.button;
+        EXPECT_EQ(opened.back(), c.screen) << c.button;
+    }
+    EXPECT_EQ(opened.size(), std::size(cases));
+}
+
 TEST_F(RotaScreenTest, AStaffMembersAvailabilityOpensAsAPageAndItsCloseReloadsTheRecords) {
     PageStack stack(new RotaScreen(w.data, RotaWorld::today()));
     auto* rota = qobject_cast<RotaScreen*>(stack.widget(0));

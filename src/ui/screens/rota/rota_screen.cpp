@@ -63,7 +63,9 @@ QFrame* separator() {
 }  // namespace
 
 RotaScreen::RotaScreen(const ScreenContext& context, QWidget* parent)
-    : RotaScreen(context.data, QDate::currentDate(), parent) {}
+    : RotaScreen(context.data, QDate::currentDate(), parent) {
+    m_navigate = context.navigate;
+}
 
 RotaScreen::RotaScreen(DataService& data, const QDate& today, QWidget* parent) : QWidget(parent), m_data(data) {
     setObjectName(QStringLiteral("rotaScreen"));
@@ -264,7 +266,7 @@ QWidget* RotaScreen::buildBody() {
     });
     connect(m_grid, &RotaGridView::leaveRequested, this, [this] { m_body->setFocus(Qt::OtherFocusReason); });
     connect(m_grid, &RotaGridView::addClientRequested, this,
-            [this] { showPageUnavailable(QStringLiteral("clients")); });
+            [this] { openScreen(AppScreen::clients); });
     return m_bodyStack;
 }
 
@@ -286,12 +288,12 @@ void RotaScreen::connectPanels() {
     });
     connect(m_sidebar, &RotaSidebar::deleteShiftRequested, this, &RotaScreen::deletePattern);
     connect(m_sidebar, &RotaSidebar::manageStaffRequested, this,
-            [this] { showPageUnavailable(QStringLiteral("staff")); });
+            [this] { openScreen(AppScreen::employees); });
     connect(m_sidebar, &RotaSidebar::availabilityRequested, this, &RotaScreen::openAvailability);
     connect(m_sidebar, &RotaSidebar::trainingPageRequested, this,
-            [this] { showPageUnavailable(QStringLiteral("training")); });
+            [this] { openScreen(AppScreen::training); });
     connect(m_sidebar, &RotaSidebar::prioritySettingsRequested, this,
-            [this] { showPageUnavailable(QStringLiteral("priority settings")); });
+            [this] { openScreen(AppScreen::priorities); });
 }
 
 void RotaScreen::addShortcuts() {
@@ -414,7 +416,7 @@ void RotaScreen::openAvailability(const QString& staffId) {
     PageStack* stack = PageStack::of(this);
     const QList<EmployeeModel>& staff = m_document->employees();
     const auto it = std::find_if(staff.begin(), staff.end(), [&](const EmployeeModel& e) { return e.id == staffId; });
-    if (!stack || it == staff.end()) return showPageUnavailable(QStringLiteral("availability"));
+    if (!stack || it == staff.end()) return;
     // Records are read again when the page closes; an unsaved rota stays.
     if (!m_reloadOnPageClose) {
         connect(stack, &PageStack::pagePopped, m_document, &RotaDocument::reloadRecords);
@@ -423,8 +425,9 @@ void RotaScreen::openAvailability(const QString& staffId) {
     stack->push(new AvailabilityGridScreen(m_data, *it));
 }
 
-void RotaScreen::showPageUnavailable(const QString& page) {
-    MessageBar::show(this, QStringLiteral("The %1 page is not available yet").arg(page), MessageKind::notice);
+void RotaScreen::openScreen(AppScreen screen) {
+    // The window asks about unsaved rota changes before it replaces this screen.
+    if (m_navigate) m_navigate(NavigationRequest{.screen = screen});
 }
 
 // ---- Actions -----------------------------------------------------------------

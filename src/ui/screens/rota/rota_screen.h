@@ -101,10 +101,12 @@ private:
     bool confirmDiscard();
     // The staff member's availability grid as a page over the rota.
     void openAvailability(const QString& staffId);
-    void showPageUnavailable(const QString& page);
+    // Another screen of the window, through the window's navigation.
+    void openScreen(AppScreen screen);
     void onAutoFillReady(const ScheduleResult& result);
 
     DataService& m_data;
+    NavigateHandler m_navigate;
     bool m_reloadOnPageClose = false;
     RotaDocument* m_document = nullptr;
     RotaGridModel* m_model = nullptr;
