@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QWidget>
 #include <functional>
 
 // The message of the failure the future ends with, or an empty text when it succeeds.
@@ -35,13 +34,4 @@ inline bool spinUntil(const std::function<bool()>& condition, int limitMs = 1000
 inline void spinFor(int ms) {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// The first widget of type T under parent with that accessible name, as a
-// screen reader or robot finds it; none when there is no such widget.
-template <class T>
-T* childNamed(QWidget* parent, const QString& accessibleName) {
-    for (T* child : parent->findChildren<T*>())
-        if (child->accessibleName() == accessibleName) return child;
-    return nullptr;
 }

@@ -7,7 +7,7 @@
 #include "ui/screens/rota/warning_list_view.h"
 
 #include "support/engine_fixtures.h"
-#include "support/test_support.h"
+#include "support/widget_lookup.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

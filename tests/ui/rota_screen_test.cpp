@@ -13,6 +13,7 @@
 #include "services/platform/platform_channel.h"
 #include "services/print/native_print_service.h"
 #include "support/rota_test_support.h"
+#include "support/widget_lookup.h"
 #include "ui/layout/screen_factory.h"
 #include "ui/screens/availability/availability_grid_screen.h"
 #include "ui/screens/rota/rota_document.h"
