@@ -216,8 +216,9 @@ typename Verdict::Result PlacementJudge::judgeRole(const StaffFacts& f, const Sl
     if (m_rules.role && s.client) {
         for (const auto& [date, roles] : s.roleDates)
             if (!roles.contains(f.role))
-                return Verdict::block(
-                    [&] { return QStringLiteral("P2 Block: %1 requires %2").arg(date->type, date->requirement); });
+                return Verdict::block([date = date] {
+                    return QStringLiteral("P2 Block: %1 requires %2").arg(date->type, date->requirement);
+                });
     }
     return Verdict::pass();
 }
