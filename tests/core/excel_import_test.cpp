@@ -235,6 +235,16 @@ TEST_F(ImportFixture, ClientRowsBecomeRecords) {
     EXPECT_EQ(norman.group, QStringLiteral("General"));
     EXPECT_TRUE(norman.importantDates.isEmpty());
 
+    // "nan" reads as a number, but is no count of staff.
+    EXPECT_EQ(excel._importServiceUsersNow(
+                  book({sheet("Clients", {{"Name", "AM Staff Required", "PM Staff Required"}, {"Pat", "nan", 2}})})),
+              1);
+    for (const ServiceUserModel& client : clients()) {
+        if (client.name != QStringLiteral("Pat")) continue;
+        EXPECT_EQ(client.staff_required_am, 0);
+        EXPECT_EQ(client.staff_required_pm, 2);
+    }
+
     // "Client Name" is no "am" column; without AM and PM columns each is 1.
     EXPECT_EQ(excel._importServiceUsersNow(book({sheet("Clients", {{"Client Name"}, {"Olivia"}, {"norman"}})})), 1);
     for (const ServiceUserModel& client : clients()) {

@@ -194,6 +194,7 @@ TEST(XlsxReader, HostileAndBrokenFilesGiveOneClearMessage) {
     Parts notXml = workbookParts({{"Staff", ""}});
     notXml["xl/worksheets/sheet1.xml"] = "<worksheet><sheetData><row></sheetData>";
     Parts badString = workbookParts({{"Staff", "<row><c t=\"s\"><v>7</v></c></row>"}}, "<si><t>only</t></si>");
+    Parts nanString = workbookParts({{"Staff", "<row><c t=\"s\"><v>nan</v></c></row>"}}, "<si><t>only</t></si>");
     Parts hugeColumn = workbookParts({{"Staff", "<row><c r=\"ZZZZ1\"><v>1</v></c></row>"}});
     Parts hugeRow = workbookParts({{"Staff", "<row r=\"99999999\"><c><v>1</v></c></row>"}});
     Parts noSheets = workbookParts({});
@@ -212,6 +213,7 @@ TEST(XlsxReader, HostileAndBrokenFilesGiveOneClearMessage) {
         {"external DTD", zipParts(external), "DOCTYPE"},
         {"malformed XML", zipParts(notXml), "not well-formed XML"},
         {"missing shared string", zipParts(badString), "refers to a text"},
+        {"shared string index not a number", zipParts(nanString), "refers to a text"},
         {"column past the sheet", zipParts(hugeColumn), "outside the largest possible sheet"},
         {"row past the sheet", zipParts(hugeRow), "outside the largest possible sheet"},
         {"no worksheets", zipParts(noSheets), "no worksheets"},

@@ -140,6 +140,8 @@ void readTable(const XlsxRowSource& workbook, int sheet, const std::function<voi
 QString nameKey(const QString& name) { return name.toLower().trimmed(); }
 
 qint64 wholeStaffNumber(double value) {
+    // A cell reading "nan" is a number to the reader, but no count of staff.
+    if (std::isnan(value)) return 0;
     const double cut = std::trunc(value);
     constexpr double limit = std::numeric_limits<int>::max();
     return qint64(std::clamp(cut, -limit, limit));

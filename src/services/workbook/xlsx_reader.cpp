@@ -281,7 +281,8 @@ XlsxCell readCell(const WrittenCell& c, const SheetContext& context) {
     if (!c.hasValue) return XlsxCell();
     if (c.type == Type::Shared) {
         double index = -1;
-        if (!parseNumber(c.value, index) || index < 0 || index >= double(context.sharedStrings.size()))
+        // Written so that a NaN index ("nan" reads as a number) is refused too.
+        if (!parseNumber(c.value, index) || !(index >= 0 && index < double(context.sharedStrings.size())))
             throwUnreadableWorkbook(QStringLiteral("a cell of the sheet '%1' refers to a text the workbook does not have.")
                                         .arg(context.sheetName));
         return XlsxCell::fromText(context.sharedStrings[size_t(index)]);
