@@ -103,7 +103,10 @@ struct YearView {
         screen.startTile()->click();
         loaded();
     }
-    void loaded() { spinUntil([&] { return !screen.isLoading(); }, 60000); }
+    // Sleeps between events, so the CPU time is what the window's thread spent.
+    void loaded() {
+        while (screen.isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     void setEnd(const QDate& end) {
         pick = end;
         screen.endTile()->click();

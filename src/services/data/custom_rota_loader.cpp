@@ -17,9 +17,10 @@ T valueOf(const Result<T>& result) {
 // Runs on a pool thread: waits for the store's futures, which complete on its worker.
 Result<CustomRotaData> readRange(DataService& data, CustomRotaData held, const QDate& first, const QDate& last) {
     try {
-        held.assignments = valueOf(data.tryLoadRotaRange(first, last, held.staff, false).result());
+        held.assignments = std::make_shared<const AssignmentMap>(
+            valueOf(data.tryLoadRotaRange(first, last, held.staff, false).result()));
         held.rows = std::make_shared<const std::vector<CustomRotaRow>>(
-            customRotaRows(held.assignments, held.clients, held.patterns));
+            customRotaRows(*held.assignments, held.clients, held.patterns));
         return Result<CustomRotaData>::success(std::move(held));
     } catch (const std::exception&) {
         return Result<CustomRotaData>::failure(errorMessage(std::current_exception()));

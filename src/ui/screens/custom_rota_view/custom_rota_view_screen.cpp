@@ -216,7 +216,11 @@ void CustomRotaViewScreen::loadAssignmentsInRange() {
     }
     const int load = ++m_load;
     setLoading(true);
-    CustomRotaLoader::loadRange(m_data, *m_loaded, m_rangeStart, m_rangeEnd)
+    // The shown rows go with the read, so the old year is freed off this thread.
+    CustomRotaData held = std::move(*m_loaded);
+    m_loaded.reset();
+    m_model->setRows({}, {});
+    CustomRotaLoader::loadRange(m_data, std::move(held), m_rangeStart, m_rangeEnd)
         .then(this, [this, load](const Result<CustomRotaData>& result) { apply(result, load); });
 }
 
@@ -276,7 +280,7 @@ void CustomRotaViewScreen::print() {
     const CustomRotaData none;
     const CustomRotaData& d = m_loaded ? *m_loaded : none;
     const CustomRotaPrintInput input =
-        customRotaPrintInput(d.assignments, d.clients, d.patterns, m_rangeStart, m_rangeEnd, filters());
+        customRotaPrintInput(*d.assignments, d.clients, d.patterns, m_rangeStart, m_rangeEnd, filters());
     const Printer printer = m_printer;
     RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates, input.patterns)
         .then(this, [printer](const QByteArray& bytes) { return bytes.isEmpty() ? QtFuture::makeReadyFuture() : printer(bytes); })
