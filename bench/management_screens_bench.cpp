@@ -16,10 +16,10 @@
 #include "ui/screens/team_leaders/general_team_leaders_tab.h"
 #include "ui/screens/team_leaders/team_leaders_screen.h"
 #include "ui/screens/training_management/training_management_screen.h"
-#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/record_list_area.h"
 #include "ui/widgets/staff_list_widget.h"
 
+#include <QListView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -91,7 +91,7 @@ LargeService& large() {
 }
 
 bool hasRows(const QWidget& screen) {
-    for (auto* list : screen.findChildren<CardListView*>())
+    for (auto* list : screen.findChildren<QListView*>())
         if (list->isVisibleTo(&screen) && list->model() && list->model()->rowCount() > 0) return true;
     return false;
 }
