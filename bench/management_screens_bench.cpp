@@ -16,6 +16,7 @@
 #include "ui/screens/team_leaders/general_team_leaders_tab.h"
 #include "ui/screens/team_leaders/team_leaders_screen.h"
 #include "ui/screens/training_management/training_management_screen.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/record_list_area.h"
 #include "ui/widgets/staff_list_widget.h"
 
