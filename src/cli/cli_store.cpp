@@ -6,14 +6,36 @@
 
 namespace cli {
 
-std::shared_ptr<LocalStore> CommandContext::store() {
+std::shared_ptr<SqliteStore> CommandContext::sqliteStore() {
     if (!m_store) m_store = await(SqliteStore::open(m_dataDir));
     return m_store;
 }
 
+std::shared_ptr<LocalStore> CommandContext::store() { return sqliteStore(); }
+
 DataService& CommandContext::data() {
     DataService::configure(store(), m_dataDir);
     return DataService::instance();
+}
+
+CommandHandler asOneWrite(CommandHandler handler) {
+    return [handler = std::move(handler)](CommandContext& context) {
+        const std::shared_ptr<SqliteStore> store = context.sqliteStore();
+        await(store->holdWrites());
+        Json out;
+        try {
+            out = handler(context);
+        } catch (...) {
+            // The handler's own failure is the one to report.
+            try {
+                await(store->endHeldWrites(false));
+            } catch (...) {
+            }
+            throw;
+        }
+        await(store->endHeldWrites(true));
+        return out;
+    };
 }
 
 }  // namespace cli

@@ -17,6 +17,7 @@
 
 class DataService;
 class LocalStore;
+class SqliteStore;
 
 namespace cli {
 
@@ -41,13 +42,15 @@ public:
     const QStringList& args() const { return m_args; }
 
     std::shared_ptr<LocalStore> store();
+    // The same store, for what only the SQLite store offers.
+    std::shared_ptr<SqliteStore> sqliteStore();
     // The shared DataService, configured over store() and dataDir().
     DataService& data();
 
 private:
     QString m_dataDir;
     QStringList m_args;
-    std::shared_ptr<LocalStore> m_store;
+    std::shared_ptr<SqliteStore> m_store;
 };
 
 // A command gives the JSON document to print, or throws AppError (exit 1)
@@ -60,6 +63,11 @@ using CommandHandler = std::function<Json(CommandContext&)>;
 //   static const bool registered = cli::registerCommand("rota load", runLoad, "rota load --from D --to D");
 // The usage text is shown by --help and after a usage error.
 bool registerCommand(const QString& name, CommandHandler handler, const QString& usage);
+
+// The handler with its writes stored whole or not at all: they are held in
+// one transaction, committed when it succeeds and undone when it fails, so a
+// run that fails, is killed or loses power halfway changes nothing.
+CommandHandler asOneWrite(CommandHandler handler);
 
 struct RegisteredCommand {
     QStringList words;

@@ -52,10 +52,15 @@ Json runTemplate(cli::CommandContext& context) {
     return out;
 }
 
+// An import is several writes (shift patterns, staff in batches, clients,
+// training); from the command line it is stored whole or not at all.
 const bool registered =
-    cli::registerCommand(QStringLiteral("import workbook"), runImportWorkbook, QStringLiteral("import workbook FILE")) &&
-    cli::registerCommand(QStringLiteral("import staff"), runImportStaff, QStringLiteral("import staff FILE")) &&
-    cli::registerCommand(QStringLiteral("import clients"), runImportClients, QStringLiteral("import clients FILE")) &&
+    cli::registerCommand(QStringLiteral("import workbook"), cli::asOneWrite(runImportWorkbook),
+                         QStringLiteral("import workbook FILE")) &&
+    cli::registerCommand(QStringLiteral("import staff"), cli::asOneWrite(runImportStaff),
+                         QStringLiteral("import staff FILE")) &&
+    cli::registerCommand(QStringLiteral("import clients"), cli::asOneWrite(runImportClients),
+                         QStringLiteral("import clients FILE")) &&
     cli::registerCommand(QStringLiteral("template"), runTemplate, QStringLiteral("template FILE [--today D]"));
 
 }  // namespace

@@ -164,7 +164,9 @@ const bool registered =
     cli::registerCommand("rota validate", runValidate, "rota validate --staff ID --slot SLOT " + range + " [--week-start D]") &&
     cli::registerCommand("rota score", runScore, "rota score --staff ID --slot SLOT " + range + " [--week-start D]") &&
     cli::registerCommand("rota conflicts", runConflicts, "rota conflicts " + range + " [--week-start D]") &&
-    cli::registerCommand("rota autofill", runAutofill, "rota autofill " + range + " [--week-start D] [--apply]") &&
-    cli::registerCommand("rota publish", runPublish, "rota publish --from D --to D");
+    // Reading may first store default shift patterns or rule settings; with
+    // the save that follows they are one write.
+    cli::registerCommand("rota autofill", cli::asOneWrite(runAutofill), "rota autofill " + range + " [--week-start D] [--apply]") &&
+    cli::registerCommand("rota publish", cli::asOneWrite(runPublish), "rota publish --from D --to D");
 
 }  // namespace

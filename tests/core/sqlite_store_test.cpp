@@ -479,3 +479,46 @@ TEST(SqliteStoreLifetime, LastReferenceDroppedOnTheWorkerDoesNotHang) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Held writes -----------------------------------------------------------
+
+TEST_F(SqliteStoreTest, HeldWritesAreCommittedWholeOrUndoneWhole) {
+    await(store.put("employees", "a", doc(1)));
+    struct Case {
+        const char* name;
+        bool commit;
+        bool plantFailure;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"committed", true, false, {"a", "b", "c"}},
+        {"undone", false, false, {"a"}},
+        {"a failed write undoes the run", true, true, {"a"}},
+    };
+    for (const Case& c : cases) {
+        if (c.plantFailure) failInsertOf(t.databasePath(), "employees", "x");
+        await(store.holdWrites());
+        await(store.put("employees", "b", doc(2)));
+        await(store.putAll("employees", batchOf({"c"})));
+        // The run reads its own writes.
+        EXPECT_EQ(idsOf(await(store.getAll("employees"))), (QStringList{"a", "b", "c"})) << c.name;
+        if (c.plantFailure) {
+            EXPECT_EQ(awaitError(store.put("employees", "x", doc(3))), kPlantedFailure);
+            EXPECT_EQ(awaitError(store.put("employees", "d", doc(4))), kPlantedFailure) << "a later write stored alone";
+            EXPECT_EQ(awaitError(store.endHeldWrites(c.commit)), kPlantedFailure);
+            stopFailingInserts(t.databasePath(), "employees", "x");
+        } else {
+            await(store.endHeldWrites(c.commit));
+        }
+        // Another connection sees exactly what was committed.
+        auto reopened = await(SqliteStore::open(t.dir.path()));
+        EXPECT_EQ(idsOf(await(reopened->getAll("employees"))), c.expected) << c.name;
+        reopened.reset();
+        await(store.deleteAll("employees"));
+        await(store.put("employees", "a", doc(1)));
+    }
+}
+
+}  // namespace

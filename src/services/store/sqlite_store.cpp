@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <map>
+#include <utility>
 #include <thread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <sqlite3.h>
@@ -25,6 +26,7 @@ const char* const kDeleteEverything = "DELETE FROM documents";
 const char* const kCollections = "SELECT DISTINCT collection FROM documents ORDER BY collection";
 const char* const kBegin = "BEGIN IMMEDIATE";
 const char* const kCommit = "COMMIT";
+const char* const kRollback = "ROLLBACK";
 
 // Resets a cached statement when the operation using it is done, however it ends.
 class StatementUse {
@@ -94,11 +96,16 @@ struct SqliteStore::Core {
     void insert(const QByteArray& collection, const QByteArray& id, const std::string& text);
     void insertAll(const std::vector<EncodedCollection>& collections);
     void inTransaction(const std::function<void()>& body);
+    void endHold(bool commit);
     void notify(const QString& collection);
     void notifyEach(const QStringList& collections);
 
     sqlite3* db = nullptr;
     std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
+    // Between holdWrites and endHeldWrites: the one open transaction every
+    // write joins, and the message of the write that undid it, if one did.
+    bool holding = false;
+    QString heldFailure;
     const std::shared_ptr<ChangeChannels> channels = std::make_shared<ChangeChannels>();
 };
 
@@ -194,7 +201,13 @@ void SqliteStore::Core::openConnection(const QString& path) {
 }
 
 void SqliteStore::Core::fail() const {
-    throw AppError(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM)));
+    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM));
+    // A full disk (or a file-size limit) shows as either of these; SQLite's
+    // words alone do not tell a manager what to do.
+    const int code = db ? sqlite3_errcode(db) : SQLITE_NOMEM;
+    if (code == SQLITE_FULL || code == SQLITE_IOERR)
+        throw AppError(QStringLiteral("Could not write the data file; the disk may be full (%1).").arg(message));
+    throw AppError(message);
 }
 
 void SqliteStore::Core::check(int rc) const {
@@ -258,13 +271,46 @@ void SqliteStore::Core::insertAll(const std::vector<EncodedCollection>& collecti
 }
 
 void SqliteStore::Core::inTransaction(const std::function<void()>& body) {
+    if (holding) {
+        // A failed write undoes the whole held run; what comes after it must
+        // not be stored on its own.
+        if (!heldFailure.isEmpty()) throw AppError(heldFailure);
+        try {
+            body();
+        } catch (...) {
+            heldFailure = errorMessage(std::current_exception());
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, kRollback, nullptr, nullptr, nullptr);
+            throw;
+        }
+        return;
+    }
     exec(kBegin);
     try {
         body();
         exec(kCommit);
     } catch (...) {
         // The error already in flight is the one to report, not the rollback's.
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, kRollback, nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::Core::endHold(bool commit) {
+    holding = false;
+    const QString failure = std::exchange(heldFailure, QString());
+    if (!failure.isEmpty()) {
+        if (commit) throw AppError(failure);
+        return;
+    }
+    if (sqlite3_get_autocommit(db)) return;
+    if (!commit) {
+        exec(kRollback);
+        return;
+    }
+    try {
+        exec(kCommit);
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, kRollback, nullptr, nullptr, nullptr);
         throw;
     }
 }
@@ -341,7 +387,8 @@ QFuture<qint64> SqliteStore::forEach(const QString& collection, std::function<vo
 QFuture<void> SqliteStore::put(const QString& collection, const QString& id, const Json& data) {
     return onWorker([collection, id, data](Core& core) {
         Collections::requireKnown(collection);
-        core.insert(collection.toUtf8(), id.toUtf8(), DocumentCodec::encode(collection, id, data));
+        const std::string text = DocumentCodec::encode(collection, id, data);
+        core.inTransaction([&] { core.insert(collection.toUtf8(), id.toUtf8(), text); });
         core.notify(collection);
     });
 }
@@ -371,7 +418,7 @@ QFuture<void> SqliteStore::putCollections(CollectionBatch collections) {
 QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) {
     return onWorker([collection, id](Core& core) {
         Collections::requireKnown(collection);
-        {
+        core.inTransaction([&] {
             sqlite3_stmt* stmt = core.statement(kDeleteOne);
             StatementUse use(stmt);
             const QByteArray c = collection.toUtf8();
@@ -379,7 +426,7 @@ QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) 
             bind(stmt, 1, c);
             bind(stmt, 2, i);
             if (sqlite3_step(stmt) != SQLITE_DONE) core.fail();
-        }
+        });
         core.notify(collection);
     });
 }
@@ -387,13 +434,13 @@ QFuture<void> SqliteStore::remove(const QString& collection, const QString& id) 
 QFuture<void> SqliteStore::deleteAll(const QString& collection) {
     return onWorker([collection](Core& core) {
         Collections::requireKnown(collection);
-        {
+        core.inTransaction([&] {
             sqlite3_stmt* stmt = core.statement(kDeleteCollection);
             StatementUse use(stmt);
             const QByteArray c = collection.toUtf8();
             bind(stmt, 1, c);
             if (sqlite3_step(stmt) != SQLITE_DONE) core.fail();
-        }
+        });
         core.notify(collection);
     });
 }
@@ -408,6 +455,18 @@ QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
         // Every watched collection changed.
         core.notifyEach(core.channels->channelCollections());
     });
+}
+
+QFuture<void> SqliteStore::holdWrites() {
+    return onWorker([](Core& core) {
+        if (core.holding) throw AppError(QStringLiteral("Writes are already being held."));
+        core.exec(kBegin);
+        core.holding = true;
+    });
+}
+
+QFuture<void> SqliteStore::endHeldWrites(bool commit) {
+    return onWorker([commit](Core& core) { core.endHold(commit); });
 }
 
 QFuture<QStringList> SqliteStore::collections() {

@@ -36,6 +36,17 @@ public:
     QFuture<void> replaceAll(CollectionBatch collections) override;
     QFuture<QStringList> collections() override;
 
+    // For a run that must change the store whole or not at all (a
+    // command-line import, say): every write from holdWrites on joins one
+    // transaction, so a process that dies before endHeldWrites leaves the
+    // store as it was. The run's own reads see its writes; its notifications
+    // go out before the commit, so it is for runs that nobody watches. A write
+    // that fails undoes everything held, and every later write until the end
+    // fails with its message. endHeldWrites commits (commit true; it fails
+    // with that message when a write failed) or undoes what was held.
+    QFuture<void> holdWrites();
+    QFuture<void> endHeldWrites(bool commit);
+
     std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
                                         std::function<void(const DocListEvent&)> onEvent) override;
 
