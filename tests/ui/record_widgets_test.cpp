@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QStringListModel>
 #include <QApplication>
+#include <QMenu>
 #include <QPromise>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -120,19 +121,50 @@ TEST(CardListView, AnAssistiveToggleActivatesTheCardButArrowKeysOnlyMove) {
     ASSERT_EQ(list->childCount(), 3);
     for (int row : {1, 1, 2}) {
         list->child(row)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        ASSERT_FALSE(activated.isEmpty());
+        ASSERT_TRUE(spinUntil([&] { return !activated.isEmpty(); }));
         EXPECT_EQ(activated.takeLast().at(0).toModelIndex().row(), row);
         EXPECT_EQ(view.currentIndex().row(), row);  // focus follows, for the Enter that may come next
     }
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Up);
     QTest::keyClick(&view, Qt::Key_Up);
+    spinFor(20);
     EXPECT_EQ(view.currentIndex().row(), 0);
     EXPECT_TRUE(activated.isEmpty());
     // The row the keys moved to is toggled like any other.
     list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(spinUntil([&] { return !activated.isEmpty(); }));
+    spinFor(20);
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated.takeLast().at(0).toModelIndex().row(), 0);
+}
+
+TEST(CardListView, ACardThatOpensNothingOffersItsButtonsAsNamedMenuEntries) {
+    QStringListModel model({"Thu 24 Dec", "Fri 25 Dec"});
+    CardListView view;
+    view.setModel(&model);
+    view.setCardActions({{QStringLiteral("Remove"), QStringLiteral("delete"), true}});
+    view.resize(300, 300);
+    view.show();
+    QSignalSpy triggered(&view, &CardListView::actionTriggered);
+    QStringList offered;
+    // The menu runs its own loop: answer it from a timer that waits for it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        answer.stop();
+        for (QAction* action : menu->actions()) offered << action->text();
+        menu->setActiveAction(menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    answer.start(10);
+    QAccessible::queryAccessibleInterface(&view)->child(1)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(spinUntil([&] { return !triggered.isEmpty(); }));
+    EXPECT_EQ(offered, QStringList{"Remove"});
+    EXPECT_EQ(triggered.first().at(0).toString(), QStringLiteral("Remove"));
+    EXPECT_EQ(triggered.first().at(1).toModelIndex().row(), 1);
 }
 
 TEST(RecordFilterProxy, SearchIsAPlainCaseInsensitiveSubstring) {

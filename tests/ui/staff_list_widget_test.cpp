@@ -120,8 +120,10 @@ TEST_F(StaffListTest, SelectionModeReportsTheSelectionInOrderChosen) {
         ADD_FAILURE() << "no row named " << name.toStdString();
     };
     toggle("Ann");
+    ASSERT_TRUE(spinUntil([&] { return reports.last().contains(ids["Ann"]); }));
     EXPECT_EQ(reports.last(), (QStringList{"gone", ids["Bob"], ids["Ann"]}));
     toggle("Ann");
+    ASSERT_TRUE(spinUntil([&] { return !reports.last().contains(ids["Ann"]); }));
     EXPECT_EQ(reports.last(), (QStringList{"gone", ids["Bob"]}));
 }
 

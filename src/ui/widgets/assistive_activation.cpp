@@ -1,6 +1,7 @@
 #include "ui/widgets/assistive_activation.h"
 
 #include <QAbstractItemView>
+#include <QTimer>
 
 AssistiveSelectionModel::AssistiveSelectionModel(QAbstractItemModel* model,
                                                  std::function<void(const QModelIndex&)> activate, RowSelection rows,
@@ -15,7 +16,11 @@ void AssistiveSelectionModel::select(const QModelIndex& index, QItemSelectionMod
         return;
     }
     setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    m_activate(index);
+    // After the request has been answered: what it opens may be a modal dialog
+    // or menu, which would otherwise keep the screen reader waiting.
+    QTimer::singleShot(0, this, [this, row = QPersistentModelIndex(index)] {
+        if (row.isValid()) m_activate(row);
+    });
 }
 
 void AssistiveSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) {

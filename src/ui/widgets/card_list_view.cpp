@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -167,7 +168,16 @@ CardListView::CardListView(QWidget* parent) : QListView(parent) {
 
 void CardListView::setModel(QAbstractItemModel* model) {
     QListView::setModel(model);
-    activateRowsFromAssistiveTechnology(this, [this](const QModelIndex& index) { emit cardActivated(index); });
+    activateRowsFromAssistiveTechnology(this, [this](const QModelIndex& index) { activate(index); });
+}
+
+void CardListView::activate(const QModelIndex& index) {
+    // A card that opens nothing offers its painted buttons as a menu of named entries.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&CardListView::cardActivated)) && m_trailing == Trailing::none) {
+        openMenu(index, m_cardActions + m_menuActions, viewport()->mapToGlobal(visualRect(index).center()));
+        return;
+    }
+    emit cardActivated(index);
 }
 
 void CardListView::setCardActions(QList<CardAction> actions) {
@@ -219,7 +229,7 @@ void CardListView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex index = currentIndex();
     if (index.isValid() &&
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        emit cardActivated(index);
+        activate(index);
         return;
     }
     QListView::keyPressEvent(event);

@@ -50,7 +50,8 @@ signals:
     // A card's icon button or menu entry was chosen.
     void actionTriggered(const QString& action, const QModelIndex& index);
     // A click on the card's body, Enter / Space on the current card, or an
-    // assistive "Toggle" on the card.
+    // assistive "Toggle" on the card. With nothing connected, the keys and
+    // the Toggle open a menu of the card's buttons instead.
     void cardActivated(const QModelIndex& index);
 
 protected:
@@ -60,6 +61,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void activate(const QModelIndex& index);
     void openMenu(const QModelIndex& index, const QList<CardAction>& actions, const QPoint& globalPos);
 
     QList<CardAction> m_cardActions;
