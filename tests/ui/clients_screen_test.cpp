@@ -225,6 +225,8 @@ TEST_F(ClientAssignmentsTest, ChoosingALeaderWritesOnlyTheLeader) {
 
     tab.model()->setData(row, QString(), Qt::EditRole);
     ASSERT_TRUE(spinUntil([&] { return stored()["team_leader_id"].is_null(); }));
+    // The row follows the stream; choosing Ann again is only a change once it shows None.
+    ASSERT_TRUE(spinUntil([&] { return row.data(ClientAssignmentsModel::LeaderNameRole).toString() == "None"; }));
 
     failInsertOf(temp.databasePath(), Collections::serviceUsers, roseId);
     tab.model()->setData(row, annId, Qt::EditRole);
