@@ -308,7 +308,9 @@ void RotaSidebar::setPatterns(const QList<ShiftPattern>& patterns) {
     // A handful of patterns: one small card each, with real buttons for keyboard and screen readers.
     // Later, not now: a card's own button may have started this (through a dialog's event loop).
     while (m_shiftCards->count() > 1) {
-        QWidget* card = m_shiftCards->takeAt(0)->widget();
+        QLayoutItem* item = m_shiftCards->takeAt(0);
+        QWidget* card = item->widget();
+        delete item;
         card->hide();
         card->deleteLater();
     }
