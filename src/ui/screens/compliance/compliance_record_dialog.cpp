@@ -4,6 +4,7 @@
 #include "models/date_text.h"
 #include "services/data/data_service.h"
 #include "services/engine/compliance_display.h"
+#include "ui/widgets/date_button.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/record_fields.h"
@@ -18,14 +19,6 @@ namespace {
 
 const QList<ComplianceRecordType> types{ComplianceRecordType::dbs, ComplianceRecordType::rightToWork,
                                         ComplianceRecordType::drivingLicense, ComplianceRecordType::training};
-
-QPushButton* dateButton(const QString& icon, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setIcon(MaterialIcon::icon(icon));
-    button->setProperty("role", "outlinedButton");
-    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
-    return button;
-}
 
 }  // namespace
 
@@ -69,14 +62,14 @@ ComplianceRecordDialog::ComplianceRecordDialog(DataService& data, const QList<Em
     m_reference = new QLineEdit(m_record.referenceNumber, this);
     formLayout()->addWidget(new FormField(QStringLiteral("Reference Number (optional)"), m_reference, {}, this));
 
-    m_issue = dateButton(QStringLiteral("calendar_today"), this);
+    m_issue = outlinedDateButton(QStringLiteral("calendar_today"), this);
     connect(m_issue, &QPushButton::clicked, this, &ComplianceRecordDialog::chooseIssueDate);
     formLayout()->addWidget(new FormField(QStringLiteral("Issue Date"), m_issue, {}, this));
 
     auto* expiryRow = new QWidget(this);
     auto* expiryLayout = new QHBoxLayout(expiryRow);
     expiryLayout->setContentsMargins(0, 0, 0, 0);
-    m_expiry = dateButton(QStringLiteral("event_busy"), expiryRow);
+    m_expiry = outlinedDateButton(QStringLiteral("event_busy"), expiryRow);
     connect(m_expiry, &QPushButton::clicked, this, &ComplianceRecordDialog::chooseExpiryDate);
     expiryLayout->addWidget(m_expiry, 1);
     m_clearExpiry = new QPushButton(MaterialIcon::icon(QStringLiteral("clear")), QString(), expiryRow);

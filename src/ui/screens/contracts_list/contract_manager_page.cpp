@@ -5,8 +5,8 @@
 #include "services/data/data_service.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/date_button.h"
 #include "ui/widgets/date_picker.h"
-#include "ui/widgets/material_icon.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_fields.h"
@@ -50,10 +50,7 @@ ContractManagerPage::ContractManagerPage(DataService& data, const EmployeeModel&
     m_hoursField = new FormField(QStringLiteral("Contracted Hours"), m_hours, {}, this);
     form->addWidget(m_hoursField);
 
-    m_endDate = new QPushButton(this);
-    m_endDate->setIcon(MaterialIcon::icon(QStringLiteral("calendar_today")));
-    m_endDate->setProperty("role", "outlinedButton");
-    m_endDate->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
+    m_endDate = outlinedDateButton(QStringLiteral("calendar_today"), this);
     connect(m_endDate, &QPushButton::clicked, this, &ContractManagerPage::chooseEndDate);
     form->addWidget(new FormField(QStringLiteral("End of Service Date"), m_endDate, {}, this));
     m_clearEndDate = new QPushButton(QStringLiteral("Clear End Date"), this);

@@ -4,6 +4,7 @@
 #include "models/date_text.h"
 #include "services/data/data_service.h"
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/date_button.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/loading_indicator.h"
 #include "ui/widgets/material_icon.h"
@@ -46,10 +47,7 @@ TrainingDialog::TrainingDialog(DataService& data, const std::optional<TrainingMo
     m_nameField = new FormField(QStringLiteral("Training Name"), m_name, {}, this);
     formLayout()->addWidget(m_nameField);
 
-    m_dates = new QPushButton(this);
-    m_dates->setIcon(MaterialIcon::icon(QStringLiteral("date_range")));
-    m_dates->setProperty("role", "outlinedButton");
-    m_dates->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
+    m_dates = outlinedDateButton(QStringLiteral("date_range"), this);
     connect(m_dates, &QPushButton::clicked, this, &TrainingDialog::chooseDates);
     formLayout()->addWidget(new FormField(QStringLiteral("Date Range"), m_dates, {}, this));
 
