@@ -8,6 +8,7 @@ PACKAGES="cmake ninja-build g++ pkg-config git
   libgtest-dev libbenchmark-dev
   fonts-material-design-icons-iconfont
   xvfb xauth poppler-utils qpdf python3 python3-openpyxl
+  dbus at-spi2-core python3-pyatspi
   desktop-file-utils appstream"
 missing=""
 for p in $PACKAGES; do
