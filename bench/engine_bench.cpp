@@ -6,6 +6,7 @@
 #include "support/engine_reference.h"
 
 #include <QRandomGenerator>
+#include <atomic>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -111,6 +112,23 @@ void generate(benchmark::State& state, const Week& w) {
 }
 
 void BM_GenerateSchedule(benchmark::State& state) { generate<false>(state, largeWeek()); }
+
+// The same run followed as the rota screen follows it: a progress report and a stop flag read at every step.
+void BM_GenerateScheduleFollowed(benchmark::State& state) {
+    const Week& w = largeWeek();
+    std::atomic<bool> stop{false};
+    std::atomic<qsizetype> reached{0};
+    const ScheduleProgress progress{[&](qsizetype done, qsizetype) {
+        reached.store(done, std::memory_order_relaxed);
+        return !stop.load(std::memory_order_relaxed);
+    }};
+    for (auto _ : state) {
+        const std::optional<ScheduleResult> r = AutoScheduler::generateSchedule(
+            w.slotIds, w.clients, {}, w.rota, w.configs, w.patterns, w.staff, {}, w.trainings, w.weekStart, progress);
+        benchmark::DoNotOptimize(r->assignments.size());
+    }
+    state.counters["steps"] = double(reached.load());
+}
 void BM_GenerateScheduleSmall(benchmark::State& state) { generate<false>(state, smallWeek()); }
 void BM_GenerateScheduleSmallLiteral(benchmark::State& state) { generate<true>(state, smallWeek()); }
 
@@ -158,7 +176,7 @@ void BM_CandidateListLiteral(benchmark::State& state) {
     const QString slot = w.slotIds[w.slotIds.size() / 2];
     const ServiceUserModel* client = clientOf(w, slot);
     const ValidationInputs inputs{w.trainings, {}, w.configs, {}};
-    const rota::SlotParts parts = rota::splitSlot(slot);
+    const rota::SlotParts parts = rota::splitSlot(slot, rota::KnownPatterns(w.patterns));
     for (auto _ : state) {
         for (const auto& s : w.staff) {
             benchmark::DoNotOptimize(reference::validateAssignment(s, w.rota, w.patterns, client, slot, w.weekStart, inputs));
@@ -173,6 +191,7 @@ void BM_CandidateListLiteral(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GenerateSchedule)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_GenerateScheduleFollowed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_GenerateScheduleSmall)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_GenerateScheduleSmallLiteral)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_ValidateOccupiedSlots)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();

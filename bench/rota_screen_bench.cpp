@@ -86,7 +86,7 @@ struct LargeRota {
         for (const QString& slot : slotIds) {
             if (rng.bounded(4) != 0) continue;
             filledSlots.append(slot);
-            Json& day = days[rota::splitSlot(slot).day];
+            Json& day = days[rota::splitSlot(slot, {}).day];
             if (day.is_null()) day = Json::object();
             day[toStd(slot)] = toStd(staffId(int(rng.bounded(200))));
         }

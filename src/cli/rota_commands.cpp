@@ -44,7 +44,7 @@ const EmployeeModel& staffNamed(const RotaData& d, const QString& id) {
 }
 
 const ServiceUserModel* clientOfSlot(const RotaData& d, const QString& slotId) {
-    const QString clientId = slotId.section(QLatin1Char('_'), 0, 0);
+    const QString clientId = rota::splitSlot(slotId, {}).clientId;
     for (const auto& c : d.clients)
         if (c.id == clientId) return &c;
     return nullptr;
@@ -94,7 +94,7 @@ Json runScore(cli::CommandContext& context) {
     const QString slotId = r.parsed.require("--slot");
     const RotaData d = loadRange(context, r);
     const EmployeeModel& staff = staffNamed(d, staffId);
-    const rota::SlotParts parts = rota::splitSlot(slotId);
+    const rota::SlotParts parts = rota::splitSlot(slotId, rota::KnownPatterns(d.patterns));
     const QDate date = parts.isSlot ? rota::readDay(parts.day).value_or(r.weekStart) : r.weekStart;
     const ServiceUserModel* client = clientOfSlot(d, slotId);
     const ServiceUserModel scored = client ? *client : AutoScheduler::standByClient();

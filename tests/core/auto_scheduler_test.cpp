@@ -143,6 +143,49 @@ TEST_F(Scheduler, SwapRescuesAnUnfillableSlot) {
     EXPECT_EQ(kept.warnings[0].slotId, "D_2024-05-06_am");
 }
 
+TEST_F(Scheduler, AFollowedRunReportsEveryStepAndStopsWhenAsked) {
+    // C's nurse is needed at D: two slotIds, then one rescue.
+    ImportantDateModel visit;
+    visit.date = at(2024, 5, 6);
+    visit.requirement = "Nurse Only";
+    ServiceUserModel d = client("D", 1, 0);
+    d.importantDates = {visit};
+    clients = {client("C", 1, 0), d};
+    EmployeeModel nurse = person("nurse");
+    nurse.role = "Nurse";
+    staff = {person("carer"), nurse};
+    staff[0].holidays = {at(2024, 5, 6)};
+    const QStringList slotIds = {"C_2024-05-06_am", "D_2024-05-06_am", "C_2024-05-06_pm"};
+
+    std::vector<std::pair<qsizetype, qsizetype>> steps;
+    const ScheduleProgress follow{[&](qsizetype done, qsizetype total) {
+        steps.emplace_back(done, total);
+        return true;
+    }};
+    const std::optional<ScheduleResult> followed =
+        AutoScheduler::generateSchedule(slotIds, clients, {}, current, settings, patterns, staff, {}, {}, monday, follow);
+    ASSERT_TRUE(followed.has_value());
+    const ScheduleResult plain = run(slotIds);
+    EXPECT_EQ(ids(*followed), ids(plain));
+    EXPECT_EQ(followed->warnings, plain.warnings);
+    ASSERT_EQ(plain.warnings.size(), 1);  // C's morning: the nurse is needed at D and the carer is away
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), std::make_pair(qsizetype(1), qsizetype(3)));
+    EXPECT_EQ(steps.back(), std::make_pair(qsizetype(4), qsizetype(4)));
+    for (size_t i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i].first, steps[i - 1].first);
+
+    // Stopped at any step, the run gives nothing and asks no more.
+    for (size_t stopAt = 0; stopAt < steps.size(); ++stopAt) {
+        size_t asked = 0;
+        const ScheduleProgress stop{[&](qsizetype, qsizetype) { return asked++ < stopAt; }};
+        EXPECT_FALSE(AutoScheduler::generateSchedule(slotIds, clients, {}, current, settings, patterns, staff, {}, {},
+                                                     monday, stop)
+                         .has_value())
+            << stopAt;
+        EXPECT_EQ(asked, stopAt + 1);
+    }
+}
+
 TEST_F(Scheduler, RunningHoursIncludeTheCurrentRota) {
     clients = {client("C", 1, 0)};
     staff = {person("a")};

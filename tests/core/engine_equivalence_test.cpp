@@ -269,7 +269,7 @@ TEST(EngineEquivalence, ScoresAndCandidateRowsMatchTheLiteralReading) {
         const World w = Builder(seed).build();
         const ValidationInputs inputs{w.trainings, w.compliance, w.configs, w.leaders};
         for (const auto& slot : w.slotIds.mid(0, 12)) {
-            const rota::SlotParts parts = rota::splitSlot(slot);
+            const rota::SlotParts parts = rota::splitSlot(slot, rota::KnownPatterns(w.patterns));
             const ServiceUserModel* client = nullptr;
             for (const auto& c : w.clients)
                 if (c.id == parts.clientId) {
@@ -321,6 +321,12 @@ TEST(EngineEquivalence, SchedulesMatchTheLiteralReading) {
                                                                    w.patterns, w.staff, w.leaders, w.trainings, w.weekStart);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         expectSameSchedule(fast, literal);
+        // Following a run changes nothing in it.
+        const std::optional<ScheduleResult> followed = AutoScheduler::generateSchedule(
+            w.slotIds, w.clients, w.compliance, w.rota, w.configs, w.patterns, w.staff, w.leaders, w.trainings,
+            w.weekStart, ScheduleProgress{[](qsizetype, qsizetype) { return true; }});
+        ASSERT_TRUE(followed.has_value());
+        expectSameSchedule(*followed, literal);
         for (const auto& [slot, reason] : fast.reasons) swaps += reason.endsWith("unfillable slot");
         warnings += int(fast.warnings.size());
         proposals += int(fast.assignments.size());

@@ -265,6 +265,7 @@ TEST_F(ImportFixture, ShiftPatternsAreWrittenUnderTheirIdentifiers) {
                                               {{"Shift ID", "Name", "Start Time", "End Time"},
                                                {"  AM ", " Morning ", "8:00", "14.00"},
                                                {{}, "Long   Day", "07.30", "19:30"},
+                                               {{}, "Late_Shift 2", "14:00", "22:00"},
                                                {"x", "Seconds", "08:00:00", "14:00"},
                                                {"y", "Midnight", "24:00", "10:00"},
                                                {"z", "Digits", "0800", "10:00"},
@@ -272,14 +273,16 @@ TEST_F(ImportFixture, ShiftPatternsAreWrittenUnderTheirIdentifiers) {
                                                {"w", "No End", "08:00"},
                                                {"nameless", {}, "08:00", "10:00"},
                                                {"am", "Morning Again", "09:00", "15:00"}})});
-    EXPECT_EQ(excel._importShiftPatternsNow(workbook), 3);
+    EXPECT_EQ(excel._importShiftPatternsNow(workbook), 4);
     const DocList stored = docs(Collections::shiftPatterns);
-    ASSERT_EQ(stored.size(), 3);
+    ASSERT_EQ(stored.size(), 4);
     QHash<QString, ShiftPattern> byId;
     for (const StoredDoc& doc : stored) byId.insert(doc.id, ShiftPattern::fromMap(doc.data, doc.id));
     EXPECT_EQ(byId.value(QStringLiteral("am")).name, QStringLiteral("Morning Again"));
     EXPECT_EQ(byId.value(QStringLiteral("am")).startTime, QStringLiteral("09:00"));
-    const ShiftPattern longDay = byId.value(QStringLiteral("long_day"));
+    // Identifiers made from names hold no "_", which separates the parts of a slot identifier.
+    EXPECT_EQ(byId.value(QStringLiteral("late-shift-2")).name, QStringLiteral("Late_Shift 2"));
+    const ShiftPattern longDay = byId.value(QStringLiteral("long-day"));
     EXPECT_EQ(longDay.name, QStringLiteral("Long   Day"));
     EXPECT_EQ(longDay.startTime, QStringLiteral("07:30"));
     EXPECT_EQ(longDay.endTime, QStringLiteral("19:30"));

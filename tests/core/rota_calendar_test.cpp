@@ -98,14 +98,14 @@ TEST(RotaCalendar, SlotDatesAndLegacyDayNames) {
 }
 
 TEST(RotaCalendar, SplitsSlotIdentifiers) {
-    const auto parts = rota::splitSlot("C1_2024-05-06_am_2");
+    const auto parts = rota::splitSlot("C1_2024-05-06_am_2", {});
     EXPECT_TRUE(parts.isSlot);
     EXPECT_EQ(parts.clientId, "C1");
     EXPECT_EQ(parts.day, "2024-05-06");
     EXPECT_EQ(parts.patternId, "am");
-    EXPECT_FALSE(rota::splitSlot("C1_2024-05-06").isSlot);
-    EXPECT_FALSE(rota::splitSlot("").isSlot);
-    EXPECT_TRUE(rota::splitSlot("__").isSlot);
+    EXPECT_FALSE(rota::splitSlot("C1_2024-05-06", {}).isSlot);
+    EXPECT_FALSE(rota::splitSlot("", {}).isSlot);
+    EXPECT_TRUE(rota::splitSlot("__", {}).isSlot);
 }
 
 TEST(RotaCalendar, NumberFormats) {

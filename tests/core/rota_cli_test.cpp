@@ -93,3 +93,20 @@ TEST_F(RotaCli, ErrorsAndBadUsage) {
     EXPECT_TRUE(refused.err.contains("holiday")) << refused.err.toStdString();
     EXPECT_TRUE(await(t.store->getAll(Collections::rotaDraftDays)).isEmpty());
 }
+
+TEST_F(RotaCli, HoursCountAShiftPatternWhoseIdentifierHoldsAnUnderscore) {
+    DataService data(t.store, t.dir.path());
+    ShiftPattern longDay;
+    longDay.id = "long_day";  // as older imports named "Long Day"
+    longDay.name = "Long Day";
+    longDay.startTime = "08:00";
+    longDay.endTime = "20:00";
+    await(data.saveShiftPattern(longDay));
+    EmployeeModel ann;
+    ann.id = "ann";
+    await(data.saveRotaRange(QDate(2024, 5, 6), QDate(2024, 5, 6), {{"C_2024-05-06_long_day", ann}}, true));
+
+    const CliRun hours = cli(QStringList{"rota", "hours"} + day);
+    ASSERT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    EXPECT_EQ(hours.out.dump(), R"({"ann":12.0,"bo":0.0})");
+}

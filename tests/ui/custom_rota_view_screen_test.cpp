@@ -124,6 +124,19 @@ TEST_F(CustomRotaViewTest, FiltersNarrowTheListWithoutReading) {
     EXPECT_EQ(rows().size(), 3);
 }
 
+TEST_F(CustomRotaViewTest, AShiftPatternWhoseIdentifierHoldsAnUnderscoreIsNamedAndFiltered) {
+    ShiftPattern longDay;
+    longDay.id = "long_day";
+    longDay.name = "Long Day";
+    longDay.startTime = "08:00";
+    longDay.endTime = "20:00";
+    await(data.saveShiftPattern(longDay));
+    publish({{slot("cara", 0, "long_day"), staff[0]}, {slot("cara", 0, "am"), staff[1]}});
+    open();
+    choose(screen->shiftFilter(), "Long Day");
+    EXPECT_EQ(rows(), QStringList{dd(0) + " Cara - Long Day Staff: Ann"});
+}
+
 TEST_F(CustomRotaViewTest, DateTilesReadTheNewRange) {
     publish({{slot("cara", 25, "am"), staff[0]}});
     open();

@@ -217,6 +217,13 @@ TEST(AutoFillPreviewDialog, ShowsFiguresAndProposalsInSlotOrder) {
     w.result.assignments.push_back({"gone_2024-05-06_am", w.ann});
     AutoFillPreviewDialog withStranger(w.result, w.clients, w.patterns);
     EXPECT_EQ(withStranger.chipTexts().at(2), QStringLiteral("50% regular carers"));
+
+    // A client whose identifier holds "_" is still the proposal's client.
+    w.clients.append(fixture::client("c_3"));
+    w.clients.last().assignedStaffIds = {"ann"};
+    w.result.assignments.back().first = "c_3_2024-05-06_am";
+    AutoFillPreviewDialog underscored(w.result, w.clients, w.patterns);
+    EXPECT_EQ(underscored.chipTexts().at(2), QStringLiteral("75% regular carers"));
 }
 
 TEST(AutoFillPreviewDialog, TogglesAndAppliesTheTickedProposalsInTheSchedulersOrder) {

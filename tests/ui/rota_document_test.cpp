@@ -415,6 +415,22 @@ TEST_F(RotaDocumentTest, CopyLastWeekTakesLiveBeforeDraftShiftsTheDatesAndSkipsO
     EXPECT_FALSE(doc->canUndo());
 }
 
+TEST_F(RotaDocumentTest, IdentifiersHoldingAnUnderscoreAreCopiedJudgedAndCounted) {
+    w.putPattern(RotaWorld::pattern("long_day", "Long Day", "08:00", "20:00"));
+    w.putClient(RotaWorld::client("c_3", "Eve", 1, 0));
+    const QDate lastMonday(2024, 4, 29);
+    w.putRotaDay(lastMonday, {{RotaWorld::slot("c_3", lastMonday, "long_day"), "s1"}}, false);
+    auto doc = open();
+    doc->copyLastWeek();
+    settle(*doc);
+    const QString longDay = monday("c_3", "long_day");
+    EXPECT_EQ(slotsOf(doc->assignments()), QStringList({longDay + "=s1"}));
+    EXPECT_EQ(doc->clientOfSlot(longDay)->name, "Eve");
+    EXPECT_DOUBLE_EQ(doc->hours("s1"), 12);
+    doc->assign(monday("c_3", "am"), "s1");
+    EXPECT_EQ(doc->verdict(monday("c_3", "am")).message, "Conflict: Overlaps with Long Day shift");
+}
+
 TEST_F(RotaDocumentTest, CopyLastWeekUsesTheDraftWhenNothingIsLive) {
     const QDate lastMonday(2024, 4, 29);
     w.putRotaDay(lastMonday, {{RotaWorld::slot("c2", lastMonday, "am"), "s2"}}, true);
@@ -474,6 +490,35 @@ TEST_F(RotaDocumentTest, AutoFillSwitchesToDraftAndItsProposalsAreOneUndoStep) {
     // Reasons stay; they show only on occupied slots.
     EXPECT_FALSE(doc->autoFillReason(someSlot).isEmpty());
     EXPECT_TRUE(doc->isDraft());
+}
+
+TEST_F(RotaDocumentTest, AutoFillReportsItsProgressAndACancelLeavesTheRotaAsItWas) {
+    auto doc = open();
+    doc->assign(monday("c1", "am"), "s1");
+    QSignalSpy ready(doc.get(), &RotaDocument::autoFillReady);
+    QSignalSpy progress(doc.get(), &RotaDocument::autoFillProgress);
+    doc->runAutoFill();
+    ASSERT_TRUE(spinUntil([&] { return ready.size() == 1; }));
+    // Every slot of the week is a step; the last report is the whole run.
+    ASSERT_TRUE(spinUntil([&] { return !progress.isEmpty() && progress.last()[0] == progress.last()[1]; }));
+    EXPECT_GE(progress.last()[1].toInt(), 7 * 5);
+
+    // Cancelled while its reads are still running: nothing is proposed or changed.
+    const QStringList before = slotsOf(doc->assignments());
+    const int steps = doc->undoStack()->count();
+    w.store->holdReads.insert(Collections::trainings);
+    doc->runAutoFill();
+    ASSERT_TRUE(spinUntil([&] { return w.store->heldCount() == 1; }));
+    doc->cancelAutoFill();
+    w.store->releaseHeld();
+    settle(*doc);
+    spinFor(50);
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_EQ(lastMessage(), "Auto-Fill cancelled; the rota is unchanged");
+    EXPECT_EQ(slotsOf(doc->assignments()), before);
+    EXPECT_EQ(doc->undoStack()->count(), steps);
+    EXPECT_TRUE(doc->isDraft());
+    EXPECT_TRUE(doc->canWrite());
 }
 
 TEST_F(RotaDocumentTest, AFailedAutoFillReadIsReportedAndLeavesTheRotaInDraft) {

@@ -88,6 +88,21 @@ TEST_F(RotaGridModelTest, AClientNeedingNoStaffHasNoSlotAndExtraPlacesHaveSuffix
     EXPECT_FALSE(model->indexOfSlot("nonsense").isValid());
 }
 
+TEST_F(RotaGridModelTest, SlotsWhoseIdentifiersHoldAnUnderscoreAreFound) {
+    w.putPattern(RotaWorld::pattern("long_day", "Long Day", "08:00", "20:00"));
+    w.putClient(RotaWorld::client("c_3", "Eve", 2, 0));
+    doc->load();
+    ASSERT_TRUE(spinUntil([&] { return !doc->isLoading(); }));
+    for (const QString& id : {slot("c_3", 1, "long_day"), slot("c_3", 1, "am", 1), slot("c1", 3, "long_day")}) {
+        const QModelIndex found = model->indexOfSlot(id);
+        ASSERT_TRUE(found.isValid()) << id.toStdString();
+        EXPECT_EQ(model->slotIdAt(found), id);
+    }
+    // Only the grid's own spelling of a place is that place.
+    EXPECT_FALSE(model->indexOfSlot(slot("c_3", 1, "am") + "_x").isValid());
+    EXPECT_FALSE(model->indexOfSlot(slot("c_3", 1, "long_day", 1)).isValid());
+}
+
 TEST_F(RotaGridModelTest, TheFirstImportantDateOfADayStarsTheFirstPlaceOfEachPattern) {
     EXPECT_EQ(model->data(model->index(0, 6), RotaGridModel::ImportantDateRole).toString(), "Birthday: Cake");
     EXPECT_EQ(model->data(model->index(0, 9), RotaGridModel::ImportantDateRole).toString(), "Birthday: Cake");

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 TEST(RotaSlotLabel, NamesClientDayPatternAndLaterPlaces) {
-    const QList<ServiceUserModel> clients = {fixture::client("c1")};
-    const QList<ShiftPattern> patterns = {fixture::pattern("am", "08:00", "14:00", "Morning")};
+    const QList<ServiceUserModel> clients = {fixture::client("c1"), fixture::client("c_1")};
+    const QList<ShiftPattern> patterns = {fixture::pattern("am", "08:00", "14:00", "Morning"),
+                                          fixture::pattern("long_day", "08:00", "20:00", "Long Day")};
     const struct {
         const char* slotId;
         const char* label;
@@ -20,6 +21,10 @@ TEST(RotaSlotLabel, NamesClientDayPatternAndLaterPlaces) {
         {"c1_2024-05-06", "Client c1 · Mon 06 May · ?"},
         {"c1", "Client c1 · ? · ?"},
         {"c1_2024-05-06_am_x", "Client c1 · Mon 06 May · Morning"},
+        // Identifiers holding "_" are read by the shapes of the parts.
+        {"c_1_2024-05-06_long_day", "Client c_1 · Mon 06 May · Long Day"},
+        {"c_1_2024-05-06_long_day_1", "Client c_1 · Mon 06 May · Long Day place 2"},
+        {"c1_2024-05-06_gone_day", "Client c1 · Mon 06 May · gone_day"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rotaSlotLabel(QString::fromUtf8(c.slotId), clients, patterns), QString::fromUtf8(c.label))

@@ -59,7 +59,7 @@ QFuture<void> DataService::saveRotaRange(const QDate& first, const QDate& last, 
     QHash<QString, Json> byDay;
     for (const auto& [slotId, employee] : assignments) {
         if (!employee) continue;
-        const rota::SlotParts parts = rota::splitSlot(slotId);
+        const rota::SlotParts parts = rota::splitSlot(slotId, {});  // the day is all that is needed
         if (!parts.hasDay) continue;
         const QDate day = QDate::fromString(parts.day, dayFormat);
         if (!day.isValid() || day < first || day > last) continue;

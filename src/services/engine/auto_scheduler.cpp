@@ -76,8 +76,9 @@ public:
     Run(const QList<ServiceUserModel>& clients, const QList<ComplianceRecordModel>& compliance,
         const AssignmentMap& current, const QList<PriorityConfig>& settings, const QList<ShiftPattern>& patterns,
         const QList<EmployeeModel>& staff, const QList<TeamLeaderAssignment>& teamLeaders,
-        const QList<TrainingModel>& training, const QDate& weekStart)
+        const QList<TrainingModel>& training, const QDate& weekStart, const ScheduleProgress* progress)
         : m_current(current),
+          m_progress(progress),
           m_staff(staff),
           m_judge(patterns, weekStart, training, compliance, settings, teamLeaders),
           m_index(current, m_judge.shifts()),
@@ -96,20 +97,26 @@ public:
         for (int i = 0; i < int(staff.size()); ++i) m_staffOf[size_t(m_person[size_t(i)])].push_back(i);
     }
 
-    ScheduleResult schedule(const QStringList& slotIds) {
+    // Nothing when the caller stopped the run.
+    std::optional<ScheduleResult> schedule(const QStringList& slotIds) {
         std::vector<Slot> important, ordinary;
         QSet<QString> seen;
         for (const auto& id : slotIds) {
-            const rota::SlotParts parts = rota::splitSlot(id);
+            const rota::SlotParts parts = rota::splitSlot(id, m_judge.shifts().known());
             if (!parts.isSlot || seen.contains(id)) continue;
             seen.insert(id);
             Slot s = slot(id, parts);
             (importantOn(m_clients.find(parts.clientId), parts.day, m_weekStart) ? important : ordinary)
                 .push_back(std::move(s));
         }
+        m_steps = qsizetype(important.size() + ordinary.size());
         for (const auto* group : {&important, &ordinary})
-            for (const auto& s : *group) fill(s);
-        swapPass();
+            for (const auto& s : *group) {
+                fill(s);
+                ++m_done;
+                if (!keepGoing()) return std::nullopt;
+            }
+        if (!swapPass()) return std::nullopt;
 
         ScheduleResult result;
         for (const auto& [slotId, i] : m_proposals.entries()) result.assignments.emplace_back(slotId, m_staff[i]);
@@ -195,23 +202,32 @@ private:
         m_running[size_t(person(choice.staff))] += s.entry.hours;
     }
 
-    void swapPass() {
+    // False when the caller stopped the run.
+    bool keepGoing() const { return !m_progress || !m_progress->keepGoing || m_progress->keepGoing(m_done, m_steps); }
+
+    // False when the caller stopped the run.
+    bool swapPass() {
         const QList<SchedulerWarning> pending = m_warnings;
+        m_steps += pending.size();
         for (const auto& warning : pending) {
-            if (warning.slotId.isEmpty()) continue;
-            const rota::SlotParts parts = rota::splitSlot(warning.slotId);
-            if (!parts.isSlot) continue;
-            rescue(slot(warning.slotId, parts));
+            const rota::SlotParts parts = rota::splitSlot(warning.slotId, m_judge.shifts().known());
+            if (!warning.slotId.isEmpty() && parts.isSlot && !rescue(slot(warning.slotId, parts))) return false;
+            ++m_done;
+            if (!keepGoing()) return false;
         }
+        return true;
     }
 
-    // Moves a staff member placed earlier in this run into u and refills the slot they leave.
-    void rescue(const Slot& u) {
+    // Moves a staff member placed earlier in this run into u and refills the
+    // slot they leave. False when the caller stopped the run meanwhile.
+    bool rescue(const Slot& u) {
         const SlotView uView = m_judge.slotView(u.id, u.parts, u.client);
         const ScoreView uScoring = m_judge.scoreView(*u.client, u.parts.patternId, u.date);
         for (int ci = 0; ci < int(m_staff.size()); ++ci) {
             const auto& proposed = m_proposedFor[size_t(person(ci))];
-            if (proposed.empty() || blockedOnDay(ci, u, uView) || m_judge.blockedByRole(facts(ci), uView)) continue;
+            if (proposed.empty()) continue;
+            if (!keepGoing()) return false;  // a first ranking of takers reads every staff member
+            if (blockedOnDay(ci, u, uView) || m_judge.blockedByRole(facts(ci), uView)) continue;
             const EntryBlockers blockers = m_judge.entryBlockers(own(ci), uView);
             for (const qsizetype at : proposed) {
                 const Slot& k = m_placed[size_t(at)];
@@ -221,9 +237,10 @@ private:
                 const int r = taker(at, person(ci));
                 if (r < 0) continue;
                 swap(u, uScoring, ci, at, r);
-                return;
+                return true;
             }
         }
+        return true;
     }
 
     // The best staff member other than the excluded person to hold placement `at`, or -1.
@@ -292,6 +309,8 @@ private:
     }
 
     const AssignmentMap& m_current;
+    const ScheduleProgress* m_progress;  // none when nobody follows the run
+    qsizetype m_done = 0, m_steps = 0;
     const QList<EmployeeModel>& m_staff;
     PlacementJudge m_judge;
     StaffIndex m_index;
@@ -324,13 +343,25 @@ ScheduleResult AutoScheduler::generateSchedule(const QStringList& slotIds, const
                                                const QList<TeamLeaderAssignment>& teamLeaders,
                                                const QList<TrainingModel>& training, const QDate& weekStart) {
     Run run(clients, complianceRecords, currentAssignments, settings, patterns, staff, teamLeaders, training,
-            weekStart);
+            weekStart, nullptr);
+    return *run.schedule(slotIds);
+}
+
+std::optional<ScheduleResult> AutoScheduler::generateSchedule(
+    const QStringList& slotIds, const QList<ServiceUserModel>& clients,
+    const QList<ComplianceRecordModel>& complianceRecords, const AssignmentMap& currentAssignments,
+    const QList<PriorityConfig>& settings, const QList<ShiftPattern>& patterns, const QList<EmployeeModel>& staff,
+    const QList<TeamLeaderAssignment>& teamLeaders, const QList<TrainingModel>& training, const QDate& weekStart,
+    const ScheduleProgress& progress) {
+    Run run(clients, complianceRecords, currentAssignments, settings, patterns, staff, teamLeaders, training,
+            weekStart, &progress);
     return run.schedule(slotIds);
 }
 
 bool AutoScheduler::_isSlotImportant(const QString& slotId, const QList<ServiceUserModel>& clients,
                                      const QDate& weekStart) {
-    const rota::SlotParts parts = rota::splitSlot(slotId);
+    // Only the client and the day are needed, which no pattern identifier changes.
+    const rota::SlotParts parts = rota::splitSlot(slotId, {});
     if (!parts.hasDay) return false;
     for (const auto& c : clients)
         if (c.id == parts.clientId) return importantOn(&c, parts.day, weekStart);

@@ -5,6 +5,8 @@
 #include "services/engine/rota_rules_engine.h"
 
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,16 @@ struct ScheduleResult {
     QList<SchedulerWarning> warnings;
     // Slot -> summary of the winning score, in the order they were first given.
     std::vector<std::pair<QString, QString>> reasons;
+};
+
+// How a caller follows a long run and stops it. The run counts its steps (each
+// slot of the main pass, then each unfilled slot it tries to rescue) and asks
+// keepGoing with the steps done and the steps known so far (the rescues are
+// known once the main pass is over); the answer false ends the run with no
+// result. keepGoing is also asked while one rescue tries many people, with the
+// same figures. It is called on the thread that runs the scheduler.
+struct ScheduleProgress {
+    std::function<bool(qsizetype done, qsizetype total)> keepGoing;
 };
 
 class AutoScheduler {
@@ -33,6 +45,13 @@ public:
                                            const QList<ShiftPattern>& patterns, const QList<EmployeeModel>& staff,
                                            const QList<TeamLeaderAssignment>& teamLeaders,
                                            const QList<TrainingModel>& training, const QDate& weekStart);
+    // The same run, followed and stoppable: nothing when keepGoing said stop.
+    static std::optional<ScheduleResult> generateSchedule(
+        const QStringList& slotIds, const QList<ServiceUserModel>& clients,
+        const QList<ComplianceRecordModel>& complianceRecords, const AssignmentMap& currentAssignments,
+        const QList<PriorityConfig>& settings, const QList<ShiftPattern>& patterns, const QList<EmployeeModel>& staff,
+        const QList<TeamLeaderAssignment>& teamLeaders, const QList<TrainingModel>& training, const QDate& weekStart,
+        const ScheduleProgress& progress);
 
     // True when the slot's day lies within one of its client's important dates.
     static bool _isSlotImportant(const QString& slotId, const QList<ServiceUserModel>& clients,

@@ -15,12 +15,13 @@ std::vector<CustomRotaRow> customRotaRows(const AssignmentMap& assignments, cons
         return it == names.end() ? fallback : it->second;
     };
     const QString unknownClient = QStringLiteral("Unknown Client");
+    const rota::KnownPatterns known(patterns);
 
     std::vector<CustomRotaRow> rows;
     rows.reserve(size_t(assignments.size()));
     for (const auto& [slotId, staff] : assignments) {
         if (!staff) continue;
-        const rota::SlotParts parts = rota::splitSlot(slotId);
+        const rota::SlotParts parts = rota::splitSlot(slotId, known);
         if (!parts.isSlot) continue;
         const std::optional<QDate> day = rota::readDay(parts.day);
         if (!day) continue;

@@ -16,10 +16,11 @@ QList<UnfilledShift> DashboardService::computeUnfilledShifts(const QList<Service
     for (const auto& p : patterns)
         if (!shiftNames.contains(p.id)) shiftNames.insert(p.id, p.name);
 
+    const rota::KnownPatterns known(patterns);
     QList<UnfilledShift> unfilled;
     for (const auto& slotId : AutoScheduler::buildAllSlotIds(clients, patterns, days)) {
         if (assignments.staffAt(slotId)) continue;
-        const rota::SlotParts parts = rota::splitSlot(slotId);
+        const rota::SlotParts parts = rota::splitSlot(slotId, known);
         const auto date = rota::readDay(parts.day);
         if (!parts.isSlot || !date) continue;
         unfilled.append(UnfilledShift{clientNames.value(parts.clientId, QStringLiteral("Unknown Client")), *date,

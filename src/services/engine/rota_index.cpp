@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-ShiftTable::ShiftTable(const QList<ShiftPattern>& patterns) {
+ShiftTable::ShiftTable(const QList<ShiftPattern>& patterns) : m_known(patterns) {
     for (const auto& p : patterns) {
         if (!m_byId.emplace(p.id, int(m_entries.size())).second) continue;
         Entry e{p, rota::readShiftClock(p), rota::defaultShiftHours};
@@ -49,7 +49,7 @@ DayWindow dayWindow(const QDate& day, const rota::ShiftClock& clock) {
 }
 
 std::optional<IndexedSlot> indexSlot(const QString& key, const ShiftTable& shifts) {
-    const rota::SlotParts parts = rota::splitSlot(key);
+    const rota::SlotParts parts = rota::splitSlot(key, shifts.known());
     if (!parts.isSlot) return std::nullopt;
     IndexedSlot slot;
     slot.key = key;

@@ -27,6 +27,7 @@ public:
     // The shift length of a slot in this pattern (7 when unknown or unreadable).
     double hours(const QString& id) const { return hoursAt(indexOf(id)); }
     double hoursAt(int index) const;
+    const rota::KnownPatterns& known() const { return m_known; }
 
 private:
     struct Entry {
@@ -36,6 +37,7 @@ private:
     };
     std::vector<Entry> m_entries;
     TextMap<int> m_byId;
+    rota::KnownPatterns m_known;
 };
 
 // Clients by identifier; the first of a repeated identifier wins.

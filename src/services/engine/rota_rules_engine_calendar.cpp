@@ -52,10 +52,11 @@ std::optional<rota::ShiftWindow> RotaRulesEngine::_windowMinutes(const QDate& an
 double RotaRulesEngine::calculateWeeklyHours(const QString& staffId, const AssignmentMap& assignments,
                                              const QList<ShiftPattern>& patterns) {
     QHash<QString, double> hoursByPattern;
+    const rota::KnownPatterns known(patterns);
     double total = 0;
     for (const auto& [slotId, staff] : assignments) {
         if (!staff || staff->id != staffId) continue;
-        const rota::SlotParts parts = rota::splitSlot(slotId);
+        const rota::SlotParts parts = rota::splitSlot(slotId, known);
         if (!parts.isSlot) continue;
         auto it = hoursByPattern.constFind(parts.patternId);
         if (it == hoursByPattern.constEnd())
@@ -84,7 +85,7 @@ QStringList AutoScheduler::buildAllSlotIds(const QList<ServiceUserModel>& client
 }
 
 double AutoScheduler::calculateSlotHours(const QString& slotId, const QList<ShiftPattern>& patterns) {
-    const rota::SlotParts parts = rota::splitSlot(slotId);
+    const rota::SlotParts parts = rota::splitSlot(slotId, rota::KnownPatterns(patterns));
     if (!parts.isSlot) return 0;
     return patternHours(firstPattern(patterns, parts.patternId));
 }

@@ -48,7 +48,7 @@ QList<SchedulerWarning> RotaRulesEngine::computeConflicts(const QList<ServiceUse
     QList<SchedulerWarning> findings;
     for (const auto& [slotId, holder] : assignments) {
         if (!holder) continue;
-        const rota::SlotParts parts = rota::splitSlot(slotId);
+        const rota::SlotParts parts = rota::splitSlot(slotId, judge.shifts().known());
         if (!parts.isSlot) continue;
         const ServiceUserModel* client = byId.find(parts.clientId, &standBy);
         const ValidationResult result =
@@ -82,7 +82,7 @@ QList<std::pair<QString, ValidationResult>> RotaRulesEngine::validateOccupiedSlo
     QList<std::pair<QString, ValidationResult>> verdicts;
     for (const auto& [slotId, holder] : assignments) {
         if (!holder) continue;
-        const rota::SlotParts parts = rota::splitSlot(slotId);
+        const rota::SlotParts parts = rota::splitSlot(slotId, judge.shifts().known());
         if (!parts.isSlot) {
             verdicts.append({slotId, ValidationResult::clean()});
             continue;
@@ -102,7 +102,7 @@ QList<CandidateRow> RotaRulesEngine::candidatesForSlot(const QString& slotId, co
     const PlacementJudge judge(patterns, weekStart, inputs.allTraining, inputs.complianceRecords,
                                inputs.priorityConfigs, inputs.teamLeaders);
     const StaffIndex index(assignments, judge.shifts());
-    const rota::SlotParts parts = rota::splitSlot(slotId);
+    const rota::SlotParts parts = rota::splitSlot(slotId, judge.shifts().known());
     const ServiceUserModel standBy = AutoScheduler::standByClient();
     const ServiceUserModel& scored = client ? *client : standBy;
     const QDate date = parts.isSlot ? rota::readDay(parts.day).value_or(weekStart) : weekStart;

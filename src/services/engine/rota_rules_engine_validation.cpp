@@ -14,7 +14,7 @@ ValidationResult RotaRulesEngine::validateAssignment(const EmployeeModel& staff,
                                                      const QList<ShiftPattern>& patterns,
                                                      const ServiceUserModel* client, const QString& slotId,
                                                      const QDate& weekStart, const ValidationInputs& inputs) {
-    const rota::SlotParts parts = rota::splitSlot(slotId);
+    const rota::SlotParts parts = rota::splitSlot(slotId, rota::KnownPatterns(patterns));
     if (!parts.isSlot) return ValidationResult::clean();
     const PlacementJudge judge(patterns, weekStart, inputs.allTraining, inputs.complianceRecords,
                                inputs.priorityConfigs, inputs.teamLeaders);

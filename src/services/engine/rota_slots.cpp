@@ -26,6 +26,54 @@ std::optional<int> wholeNumber(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+constexpr qsizetype dayLength = 10;  // yyyy-MM-dd
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Where the first "_yyyy-MM-dd" that is followed by "_" or the end begins its
+// day, or -1. The shape is enough: a date-shaped day that is no date is read
+// like any other unreadable day.
+qsizetype dateAnchor(const QString& slotId) {
+    for (qsizetype at = slotId.indexOf(QLatin1Char('_')); at >= 0; at = slotId.indexOf(QLatin1Char('_'), at + 1)) {
+        const qsizetype day = at + 1;
+        if (day + dayLength > slotId.size()) return -1;
+        if (day + dayLength < slotId.size() && slotId[day + dayLength] != QLatin1Char('_')) continue;
+        bool shaped = true;
+        for (qsizetype i = 0; i < dayLength && shaped; ++i)
+            shaped = (i == 4 || i == 7) ? slotId[day + i] == QLatin1Char('-') : isDigit(slotId[day + i]);
+        if (shaped) return day;
+    }
+    return -1;
+}
+
+// A place number: one to nine digits.
+std::optional<int> position(QStringView text) {
+    if (text.isEmpty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        if (!isDigit(c)) return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+void readPattern(QStringView rest, const KnownPatterns& patterns, SlotParts& parts) {
+    qsizetype longest = -1;
+    for (const QString& id : patterns.ids()) {
+        if (id.size() <= longest || !rest.startsWith(id)) continue;
+        if (rest.size() == id.size() || rest[id.size()] == QLatin1Char('_')) longest = id.size();
+    }
+    if (longest >= 0) {
+        parts.patternId = rest.left(longest).toString();
+        parts.position = longest < rest.size() ? position(rest.mid(longest + 1)).value_or(0) : 0;
+        return;
+    }
+    const qsizetype last = rest.lastIndexOf(QLatin1Char('_'));
+    const std::optional<int> place = last > 0 ? position(rest.mid(last + 1)) : std::nullopt;
+    parts.patternId = (place ? rest.left(last) : rest).toString();
+    parts.position = place.value_or(0);
+}
+
 std::string shortestFixed(double value) {
     char buffer[512];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
@@ -35,19 +83,28 @@ std::string shortestFixed(double value) {
 
 }  // namespace
 
-SlotParts splitSlot(const QString& slotId) {
+KnownPatterns::KnownPatterns(const QList<ShiftPattern>& patterns) {
+    m_ids.reserve(patterns.size());
+    for (const auto& p : patterns) m_ids.append(p.id);
+}
+
+SlotParts splitSlot(const QString& slotId, const KnownPatterns& patterns) {
     SlotParts parts;
-    const qsizetype first = slotId.indexOf(QLatin1Char('_'));
-    if (first < 0) return parts;
-    const qsizetype second = slotId.indexOf(QLatin1Char('_'), first + 1);
+    qsizetype dayAt = dateAnchor(slotId);
+    qsizetype dayEnd = dayAt + dayLength;
+    if (dayAt < 0) {
+        const qsizetype first = slotId.indexOf(QLatin1Char('_'));
+        if (first < 0) return parts;
+        dayAt = first + 1;
+        dayEnd = slotId.indexOf(QLatin1Char('_'), dayAt);
+        if (dayEnd < 0) dayEnd = slotId.size();
+    }
     parts.hasDay = true;
-    parts.clientId = slotId.left(first);
-    parts.day = slotId.mid(first + 1, second < 0 ? -1 : second - first - 1);
-    if (second < 0) return parts;
-    qsizetype third = slotId.indexOf(QLatin1Char('_'), second + 1);
-    if (third < 0) third = slotId.size();
+    parts.clientId = slotId.left(dayAt - 1);
+    parts.day = slotId.mid(dayAt, dayEnd - dayAt);
+    if (dayEnd >= slotId.size()) return parts;
     parts.isSlot = true;
-    parts.patternId = slotId.mid(second + 1, third - second - 1);
+    readPattern(QStringView(slotId).mid(dayEnd + 1), patterns, parts);
     return parts;
 }
 

@@ -9,16 +9,40 @@
 
 namespace rota {
 
+// The shift pattern identifiers that slot identifiers are read against. An
+// identifier may hold "_" itself (a workbook's "Long Day" was once stored as
+// "long_day", a "Shift 2" as "shift_2"), so where the pattern ends and the
+// position begins depends on which patterns exist.
+class KnownPatterns {
+public:
+    KnownPatterns() = default;
+    explicit KnownPatterns(const QList<ShiftPattern>& patterns);
+    const QStringList& ids() const { return m_ids; }
+
+private:
+    QStringList m_ids;
+};
+
 // "{clientId}_{yyyy-MM-dd}_{patternId}[_{n}]"; isSlot is false below three
 // parts. Two parts already give the client and the day (hasDay).
+//
+// The parts are found by their shapes, not by splitting at every "_": the day
+// is the first "_yyyy-MM-dd" followed by "_" or the end, so a client
+// identifier may hold "_"; after it comes the longest known pattern
+// identifier that the rest is or begins with (followed by "_"), and a whole
+// number after that is the position. A pattern nobody knows any more is the
+// rest without a trailing "_{n}". A day that is not a date (older data's
+// weekday names) ends at the first "_" after the client's, which ends at the
+// first "_".
 struct SlotParts {
     bool isSlot = false;
     bool hasDay = false;
     QString clientId;
     QString day;
     QString patternId;
+    int position = 0;  // 0 for the first place of the shift
 };
-SlotParts splitSlot(const QString& slotId);
+SlotParts splitSlot(const QString& slotId, const KnownPatterns& patterns);
 
 // A day text read as a date (the date-and-time grammar of stored dates), without time of day.
 std::optional<QDate> readDay(const QString& text);

@@ -363,7 +363,8 @@ int ExcelService::_importShiftPatternsNow(const XlsxRowSource& workbook) {
         column.end = header.column({QStringLiteral("end")});
     };
 
-    static const QRegularExpression whiteSpaceRun(QStringLiteral("\\s+"));
+    // A made identifier holds no "_": slot identifiers use it between their parts.
+    static const QRegularExpression separatorRun(QStringLiteral("[\\s_]+"));
     int written = 0;
     readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
         const std::optional<QString> name = row.name(column.name);
@@ -375,7 +376,7 @@ int ExcelService::_importShiftPatternsNow(const XlsxRowSource& workbook) {
         ShiftPattern pattern;
         pattern.name = name->trimmed();
         const QString givenId = row.text(column.id, QString()).trimmed();
-        pattern.id = givenId.isEmpty() ? pattern.name.toLower().replace(whiteSpaceRun, QStringLiteral("_"))
+        pattern.id = givenId.isEmpty() ? pattern.name.toLower().replace(separatorRun, QStringLiteral("-"))
                                        : givenId.toLower();
         pattern.startTime = *start;
         pattern.endTime = *end;

@@ -2,6 +2,7 @@
 
 #include "services/data/data_service.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/plain_tool_tip.h"
 
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -105,6 +106,7 @@ OrganizationHeader::OrganizationHeader(DataService& data, QWidget* parent) : QWi
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_name = new ElidedLabel(loadingText);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setObjectName(QStringLiteral("organizationName"));
     QFont nameFont = m_name->font();
     nameFont.setPointSizeF(16 * 0.75);
@@ -139,7 +141,7 @@ void OrganizationHeader::applyEvent(const Result<OrganizationModel>& event) {
     const OrganizationModel& organization = event.value();
     m_name->setText(organization.name);
     m_avatar->setAccessibleName(organization.name.isEmpty() ? OrganizationAvatar::unnamedText : organization.name);
-    m_name->setToolTip(organization.name);
+    m_name->setToolTip(plainToolTip(organization.name));
     if (organization.logoUrl && !organization.logoUrl->isEmpty()) m_avatar->showLogo(*organization.logoUrl);
     else m_avatar->showBusinessIcon();
 }

@@ -14,12 +14,15 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(16);
+    // Titles and messages carry stored names: shown as written, never as markup.
     auto* heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(QStringLiteral("confirmTitle"));
     heading->setProperty("textStyle", "titleLarge");
     heading->setWordWrap(true);
     layout->addWidget(heading);
     auto* text = new QLabel(message, this);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("confirmMessage"));
     text->setProperty("textStyle", "muted");
     text->setWordWrap(true);

@@ -18,6 +18,7 @@ EmptyState::EmptyState(const QString& iconName, const QString& title, const QStr
     layout->addWidget(m_icon);
     layout->addSpacing(16);
     m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("emptyStateTitle"));
     m_title->setProperty("textStyle", "titleMedium");
     m_title->setAlignment(Qt::AlignCenter);
@@ -25,6 +26,7 @@ EmptyState::EmptyState(const QString& iconName, const QString& title, const QStr
     layout->addWidget(m_title);
     layout->addSpacing(8);
     m_message = new QLabel(message, this);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setObjectName(QStringLiteral("emptyStateMessage"));
     m_message->setProperty("textStyle", "bodyMedium");
     m_message->setAlignment(Qt::AlignCenter);

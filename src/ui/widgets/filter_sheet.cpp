@@ -19,6 +19,7 @@ FilterSheet::FilterSheet(const QString& title, QList<FilterChoice> filters, QWid
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
     auto* heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);

@@ -56,6 +56,7 @@ MessageBar::MessageBar(QWidget* window, const QString& text, MessageKind kind, s
     layout->setContentsMargins(16, 6, 8, 6);
     layout->setSpacing(8);
     m_label = new QLabel(text, this);
+    m_label->setTextFormat(Qt::PlainText);  // messages carry stored names and errors
     m_label->setWordWrap(true);
     m_label->setMinimumHeight(36);
     layout->addWidget(m_label, 1);

@@ -7,6 +7,7 @@ SectionHeader::SectionHeader(const QString& title, QWidget* trailing, QWidget* p
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 4);
     m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setProperty("role", "sectionHeader");
     m_title->setAccessibleName(title);
     layout->addWidget(m_title, 1);

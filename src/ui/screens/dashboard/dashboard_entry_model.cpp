@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/plain_tool_tip.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -25,7 +26,7 @@ QVariant DashboardEntryModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return e.title;
     case SubtitleRole: return e.subtitle;
     case Qt::AccessibleTextRole: return e.title + QStringLiteral(", ") + e.subtitle;
-    case Qt::ToolTipRole: return e.subtitle;
+    case Qt::ToolTipRole: return plainToolTip(e.subtitle);
     default: return {};
     }
 }

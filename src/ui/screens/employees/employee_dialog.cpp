@@ -7,6 +7,7 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/location_choice.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/plain_tool_tip.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/section_header.h"
 
@@ -239,9 +240,9 @@ void EmployeeDialog::showGroups() {
         auto* chip = new Chip(group, QStringLiteral("close"));
         chip->setCheckable(false);
         chip->setLayoutDirection(Qt::RightToLeft);
-        chip->setToolTip(QStringLiteral("Remove %1").arg(group));
+        chip->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(group)));
         chip->setAccessibleName(group);
-        chip->setAccessibleDescription(chip->toolTip());
+        chip->setAccessibleDescription(QStringLiteral("Remove %1").arg(group));
         connect(chip, &QPushButton::clicked, this, [this, group] { removeGroup(group); });
         m_chipRow->addWidget(chip);
     }

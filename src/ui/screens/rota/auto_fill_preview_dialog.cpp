@@ -24,7 +24,7 @@ int regularShare(const ScheduleResult& result, const QList<ServiceUserModel>& cl
     if (result.assignments.empty()) return 0;
     int regular = 0;
     for (const auto& [slotId, staff] : result.assignments) {
-        const QString clientId = rota::splitSlot(slotId).clientId;
+        const QString clientId = rota::splitSlot(slotId, {}).clientId;
         for (const auto& client : clients)
             if (client.id == clientId) {
                 if (client.assignedStaffIds.contains(staff.id)) ++regular;

@@ -1,6 +1,7 @@
 #include "ui/screens/rota/auto_fill_proposal_model.h"
 
 #include "ui/screens/rota/rota_slot_label.h"
+#include "ui/widgets/plain_tool_tip.h"
 
 #include <QHash>
 #include <algorithm>
@@ -37,8 +38,8 @@ QVariant AutoFillProposalModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole: return row.title;
     case Qt::CheckStateRole: return row.selected ? Qt::Checked : Qt::Unchecked;
     case ReasonRole:
-    case Qt::AccessibleDescriptionRole:
-    case Qt::ToolTipRole: return row.reason;
+    case Qt::AccessibleDescriptionRole: return row.reason;
+    case Qt::ToolTipRole: return plainToolTip(row.reason);
     case SlotIdRole: return slotOf(row);
     default: return {};
     }

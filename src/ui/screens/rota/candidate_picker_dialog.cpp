@@ -4,6 +4,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/plain_tool_tip.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -55,8 +56,8 @@ public:
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return row.staff ? row.staff->name : QString();
         case SubtitleRole:
-        case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole: return blocked ? row.verdict.message : row.score.summary();
+        case Qt::ToolTipRole: return plainToolTip(blocked ? row.verdict.message : row.score.summary());
         case StaffIdRole: return row.staff ? row.staff->id : QString();
         case TotalRole: return row.score.total;
         case BlockedRole: return blocked;

@@ -38,7 +38,12 @@ public:
 }  // namespace
 
 RotaDocument::RotaDocument(DataService& data, const QDate& today, QObject* parent)
-    : QObject(parent), m_data(data), m_today(today), m_weekStart(mondayOf(today)), m_undo(new QUndoStack(this)) {
+    : QObject(parent),
+      m_data(data),
+      m_today(today),
+      m_weekStart(mondayOf(today)),
+      m_undo(new QUndoStack(this)),
+      m_autoFillRun(new QFutureWatcher<std::optional<ScheduleResult>>(this)) {
     // The limit can only be set while the stack is empty.
     m_undo->setUndoLimit(undoLimit);
     setVisibleDays();
@@ -47,9 +52,13 @@ RotaDocument::RotaDocument(DataService& data, const QDate& today, QObject* paren
         emit stateChanged();
     });
     connect(m_undo, &QUndoStack::cleanChanged, this, &RotaDocument::stateChanged);
+    const auto progress = [this] { emit autoFillProgress(m_autoFillRun->progressValue(), m_autoFillRun->progressMaximum()); };
+    connect(m_autoFillRun, &QFutureWatcherBase::progressValueChanged, this, progress);
+    connect(m_autoFillRun, &QFutureWatcherBase::progressRangeChanged, this, progress);
 }
 
 RotaDocument::~RotaDocument() {
+    cancelAutoFill();  // a run nobody waits for stops rather than filling a large service for minutes
     // Commands refer to the document; they go first.
     m_undo->blockSignals(true);
     m_undo->clear();
@@ -77,7 +86,7 @@ const ServiceUserModel* RotaDocument::client(const QString& clientId) const {
 }
 
 const ServiceUserModel* RotaDocument::clientOfSlot(const QString& slotId) const {
-    return client(slotId.section(QLatin1Char('_'), 0, 0));
+    return client(rota::splitSlot(slotId, {}).clientId);
 }
 
 ValidationInputs RotaDocument::validationInputs() const {
@@ -391,12 +400,13 @@ void RotaDocument::finishCopy(const QString& error, const AssignmentMap& source)
     std::vector<std::pair<QString, QString>> copy;
     for (const auto& [slotId, staff] : source) {
         if (!staff) continue;
-        const QStringList parts = slotId.split(QLatin1Char('_'));
-        if (parts.size() < 3) continue;
-        const std::optional<QDate> day = rota::readDay(parts[1]);
+        const rota::SlotParts parts = rota::splitSlot(slotId, {});
+        if (!parts.isSlot) continue;
+        const std::optional<QDate> day = rota::readDay(parts.day);
         if (!day) continue;
-        const QString moved = parts[0] + QLatin1Char('_') + rota::dayText(day->addDays(7)) + QLatin1Char('_') +
-                              parts.mid(2).join(QLatin1Char('_'));
+        // Everything after the day (pattern and place) is kept as stored.
+        const QString moved = parts.clientId + QLatin1Char('_') + rota::dayText(day->addDays(7)) +
+                              slotId.mid(parts.clientId.size() + 1 + parts.day.size());
         copy.emplace_back(moved, staff->id);
     }
     switchModeWithoutReload(true);
@@ -416,6 +426,8 @@ void RotaDocument::runAutoFill() {
         switchModeWithoutReload(true);
     }
     setLoading(true);
+    cancelAutoFill();
+    const auto stop = m_autoFillStop = std::make_shared<std::atomic<bool>>(false);
     struct Inputs {
         QList<TrainingModel> trainings;
         QList<PriorityConfig> configs;
@@ -438,26 +450,47 @@ void RotaDocument::runAutoFill() {
               })
         .unwrap()
         .then(this,
-              [this, inputs](const QList<TeamLeaderAssignment>& leaders) {
-                  // The scheduler is a pure function of copies: it runs off the UI thread.
+              [this, inputs, stop](const QList<TeamLeaderAssignment>& leaders) {
+                  // The scheduler is a pure function of copies: it runs off the UI thread,
+                  // reporting its steps through the promise and stopping when asked.
                   const QStringList slotIds = AutoScheduler::buildAllSlotIds(m_clients, m_patterns, m_visibleDates);
-                  return QtConcurrent::run([slotIds, clients = m_clients, compliance = m_complianceRecords,
-                                            rota = m_assignments, inputs, patterns = m_patterns, staff = m_employees,
-                                            leaders, weekStart = m_weekStart] {
-                      return AutoScheduler::generateSchedule(slotIds, clients, compliance, rota, inputs->configs,
-                                                             patterns, staff, leaders, inputs->trainings, weekStart);
-                  });
+                  QFuture<std::optional<ScheduleResult>> run = QtConcurrent::run(
+                      [slotIds, clients = m_clients, compliance = m_complianceRecords, rota = m_assignments, inputs,
+                       patterns = m_patterns, staff = m_employees, leaders, weekStart = m_weekStart,
+                       stop](QPromise<std::optional<ScheduleResult>>& promise) {
+                          qsizetype shownDone = -1, shownTotal = -1;
+                          const ScheduleProgress progress{[&](qsizetype done, qsizetype total) {
+                              if (total != shownTotal) promise.setProgressRange(0, int(shownTotal = total));
+                              if (done != shownDone) promise.setProgressValue(int(shownDone = done));
+                              return !stop->load(std::memory_order_relaxed);
+                          }};
+                          promise.addResult(AutoScheduler::generateSchedule(slotIds, clients, compliance, rota,
+                                                                            inputs->configs, patterns, staff, leaders,
+                                                                            inputs->trainings, weekStart, progress));
+                      });
+                  m_autoFillRun->setFuture(run);
+                  return run;
               })
         .unwrap()
-        .then(this, [this](QFuture<ScheduleResult> done) {
+        .then(this, [this, stop](QFuture<std::optional<ScheduleResult>> done) {
             const QString error = failureOf(done);
             setLoading(false);
             if (!error.isEmpty()) {
                 notify(QStringLiteral("Auto-Fill failed: %1").arg(error), MessageKind::error);
                 return;
             }
-            emit autoFillReady(done.result());
+            // A cancel that came as the run ended is honoured too: the manager asked for nothing.
+            const std::optional<ScheduleResult> result = done.result();
+            if (!result || stop->load(std::memory_order_relaxed)) {
+                notify(QStringLiteral("Auto-Fill cancelled; the rota is unchanged"), MessageKind::normal);
+                return;
+            }
+            emit autoFillReady(*result);
         });
+}
+
+void RotaDocument::cancelAutoFill() {
+    if (m_autoFillStop) m_autoFillStop->store(true, std::memory_order_relaxed);
 }
 
 void RotaDocument::savePattern(const ShiftPattern& pattern) {

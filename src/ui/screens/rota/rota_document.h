@@ -24,10 +24,13 @@
 #include "ui/widgets/message_bar.h"
 
 #include <QDate>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -134,8 +137,11 @@ public:
     void publish();  // draft mode only; the caller has asked first
     void copyLastWeek();
     // Reads fresh trainings, rule settings and team leaders and runs the
-    // scheduler over the shown days; autoFillReady gives the result.
+    // scheduler over the shown days off the UI thread; autoFillProgress
+    // follows it and autoFillReady gives the result.
     void runAutoFill();
+    // Stops the running auto-fill: no result, the working rota stays as it is.
+    void cancelAutoFill();
     // Shift patterns: stored, then everything reloads. savePattern keeps the
     // pattern's identifier (the caller makes one for a new pattern).
     void savePattern(const ShiftPattern& pattern);
@@ -155,6 +161,8 @@ signals:
     void loadFailed(const QString& error);
     void message(const QString& text, MessageKind kind, int durationMs);
     void autoFillReady(const ScheduleResult& result);
+    // Steps of the running auto-fill done, and the steps known so far.
+    void autoFillProgress(int done, int total);
 
 private:
     friend class SetSlotCommand;
@@ -211,4 +219,6 @@ private:
     QHash<QString, QString> m_autoFillReasons;
     QString m_highlightedSlotId;
     QUndoStack* m_undo;
+    QFutureWatcher<std::optional<ScheduleResult>>* m_autoFillRun;
+    std::shared_ptr<std::atomic<bool>> m_autoFillStop;  // of the latest run
 };

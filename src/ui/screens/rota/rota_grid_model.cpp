@@ -4,6 +4,7 @@
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_slot_label.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/plain_tool_tip.h"
 
 #include <QMimeData>
 #include <algorithm>
@@ -102,18 +103,16 @@ QString RotaGridModel::slotIdAt(const QModelIndex& index) const {
 }
 
 QModelIndex RotaGridModel::indexOfSlot(const QString& slotId) const {
-    const rota::SlotParts parts = rota::splitSlot(slotId);
+    const rota::SlotParts parts = rota::splitSlot(slotId, rota::KnownPatterns(m_document->patterns()));
     if (!parts.isSlot) return {};
     const auto row = m_rowOf.constFind(parts.clientId);
     const auto first = m_firstColumn.constFind(cellKey(parts.day, parts.patternId));
     if (row == m_rowOf.constEnd() || first == m_firstColumn.constEnd()) return {};
-    const QString suffix = slotId.section(QLatin1Char('_'), 3);
-    bool ok = true;
-    const int place = suffix.isEmpty() ? 0 : suffix.toInt(&ok);
-    if (!ok || place < 0) return {};
     const Column& c = m_columns[*first];
-    if (place >= c.places || place >= placesNeeded(*row, c.pattern)) return {};
-    return index(*row, *first + place);
+    if (parts.position >= c.places || parts.position >= placesNeeded(*row, c.pattern)) return {};
+    // Only the grid's own spelling of the place is that place ("_1", not "_01" or "_x").
+    const QModelIndex found = index(*row, *first + parts.position);
+    return slotIdAt(found) == slotId ? found : QModelIndex();
 }
 
 RotaGridModel::SlotView RotaGridModel::slotAt(const QModelIndex& index) const {
@@ -174,7 +173,7 @@ QVariant RotaGridModel::data(const QModelIndex& index, int role) const {
         QStringList lines;
         if (v.occupant && !v.verdict.isValid) lines << v.verdict.message;
         if (v.occupant && !v.autoFillReason.isEmpty()) lines << QStringLiteral("Auto-fill: ") + v.autoFillReason;
-        return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
+        return lines.isEmpty() ? QVariant() : QVariant(plainToolTip(lines.join(QLatin1Char('\n'))));
     }
     case SlotIdRole: return v.slotId;
     case StaffIdRole: return v.occupant ? v.occupant->id : QString();

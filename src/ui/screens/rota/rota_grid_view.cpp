@@ -5,6 +5,7 @@
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/plain_tool_tip.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -134,7 +135,7 @@ public:
         if (text.isEmpty()) {
             QToolTip::hideText();
         } else {
-            QToolTip::showText(event->globalPos(), text, view, option.rect);
+            QToolTip::showText(event->globalPos(), plainToolTip(text), view, option.rect);
         }
         return true;
     }

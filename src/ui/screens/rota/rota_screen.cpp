@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -507,6 +508,27 @@ void RotaScreen::copyLastWeek() {
 void RotaScreen::autoFill() {
     if (!m_document->canWrite()) return;
     m_document->runAutoFill();
+    if (!m_document->isLoading()) return;
+    // A large service takes a while: the run's progress over its slots, with a way out that leaves the rota as it was.
+    auto* progress = new QProgressDialog(QStringLiteral("Filling the empty slots of the shown days…"),
+                                         QStringLiteral("Cancel"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("autoFillProgress"));
+    progress->setWindowTitle(QStringLiteral("Auto-Fill"));
+    progress->setAccessibleName(QStringLiteral("Auto-Fill progress"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(400);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    connect(m_document, &RotaDocument::autoFillProgress, progress, [progress](int done, int total) {
+        progress->setMaximum(total);
+        progress->setValue(done);
+    });
+    connect(progress, &QProgressDialog::canceled, m_document, &RotaDocument::cancelAutoFill);
+    connect(m_document, &RotaDocument::loadingChanged, progress, [progress](bool loading) {
+        if (loading) return;
+        progress->hide();
+        progress->deleteLater();
+    });
 }
 
 void RotaScreen::undo() {

@@ -30,16 +30,12 @@ QString patternPart(const QString& id, const QList<ShiftPattern>& patterns) {
 
 QString rotaSlotLabel(const QString& slotId, const QList<ServiceUserModel>& clients,
                       const QList<ShiftPattern>& patterns) {
-    const rota::SlotParts parts = rota::splitSlot(slotId);
+    const rota::SlotParts parts = rota::splitSlot(slotId, rota::KnownPatterns(patterns));
     const QString client = clientPart(parts.hasDay ? parts.clientId : slotId, clients);
     const QString day = parts.hasDay ? dayPart(parts.day) : unknown;
     const QString pattern = parts.isSlot ? patternPart(parts.patternId, patterns) : unknown;
     QString label = client + QStringLiteral(" · ") + day + QStringLiteral(" · ") + pattern;
-    if (!parts.isSlot) return label;
-    // "_{k}" after the pattern marks place k + 1 of the shift; people count places from 1.
-    const qsizetype patternEnd = parts.clientId.size() + parts.day.size() + parts.patternId.size() + 2;
-    bool isPosition = false;
-    const int k = slotId.mid(patternEnd + 1).toInt(&isPosition);
-    if (isPosition && k > 0) label += QStringLiteral(" place %1").arg(k + 1);
+    // Position k is place k + 1 of the shift; people count places from 1.
+    if (parts.position > 0) label += QStringLiteral(" place %1").arg(parts.position + 1);
     return label;
 }

@@ -8,6 +8,7 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/loading_indicator.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/plain_tool_tip.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/staff_list_widget.h"
 #include "ui/widgets/when_done.h"
@@ -130,7 +131,7 @@ void TrainingDialog::showChips() {
         auto* chip = new QPushButton(MaterialIcon::icon(QStringLiteral("close")), name, this);
         chip->setProperty("role", "chip");
         chip->setLayoutDirection(Qt::RightToLeft);
-        chip->setToolTip(QStringLiteral("Remove %1").arg(name));
+        chip->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(name)));
         chip->setAccessibleName(QStringLiteral("Remove %1").arg(name));
         connect(chip, &QPushButton::clicked, this, [this, i] {
             QStringList rest = m_staffIds;
