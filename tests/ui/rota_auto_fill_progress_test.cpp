@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +66,8 @@ TEST_F(RotaAutoFillProgressTest, CancelLeavesTheRotaAsItWasAndShowsNoPreview) {
     ASSERT_TRUE(spinUntil([&] { return progress()->isVisible(); }));
     EXPECT_EQ(progress()->windowTitle(), "Auto-Fill");
     EXPECT_EQ(progress()->accessibleName(), "Auto-Fill progress");
+    ASSERT_NE(progress()->findChild<QProgressBar*>(), nullptr);
+    EXPECT_EQ(progress()->findChild<QProgressBar*>()->accessibleName(), "Slots done");
     QPushButton* cancel = nullptr;
     for (QPushButton* b : progress()->findChildren<QPushButton*>())
         if (b->text() == "Cancel") cancel = b;
@@ -72,7 +75,7 @@ TEST_F(RotaAutoFillProgressTest, CancelLeavesTheRotaAsItWasAndShowsNoPreview) {
     QTest::mouseClick(cancel, Qt::LeftButton);
     w.store->releaseHeld();
     settle();
-    ASSERT_TRUE(spinUntil([&] { return !progress() || !progress()->isVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return progress() == nullptr; }));
     spinFor(100);
 
     EXPECT_FALSE(previewed);
@@ -89,7 +92,7 @@ TEST_F(RotaAutoFillProgressTest, AFinishedRunClosesTheProgressBeforeThePreview) 
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (auto* preview = qobject_cast<AutoFillPreviewDialog*>(QApplication::activeModalWidget())) {
             ++previews;
-            progressGoneFirst = !progress() || !progress()->isVisible();
+            progressGoneFirst = progress() == nullptr;
             preview->reject();
         }
     });

@@ -91,8 +91,12 @@ TEST_F(StoredTextDisplay, TheSidebarHeaderShowsTheOrganisationNameAsWritten) {
     OrganizationHeader header(data);
     ASSERT_TRUE(spinUntil([&] { return header.shownName() == name; }));
     expectShownAsWritten(&header);
-    for (const QWidget* w : header.findChildren<QWidget*>())
-        if (!w->toolTip().isEmpty()) EXPECT_EQ(shownToolTip(w->toolTip()), name);
+    for (const QWidget* w : header.findChildren<QWidget*>()) {
+        if (w->toolTip().isEmpty()) continue;
+        EXPECT_EQ(shownToolTip(w->toolTip()), name);
+        // Screen readers read the name itself, not the tooltip's escaped form.
+        EXPECT_EQ(w->accessibleDescription(), name);
+    }
 }
 
 TEST_F(StoredTextDisplay, TheDeleteConfirmationShowsTheStaffNameAsWritten) {

@@ -142,6 +142,7 @@ void OrganizationHeader::applyEvent(const Result<OrganizationModel>& event) {
     m_name->setText(organization.name);
     m_avatar->setAccessibleName(organization.name.isEmpty() ? OrganizationAvatar::unnamedText : organization.name);
     m_name->setToolTip(plainToolTip(organization.name));
+    m_name->setAccessibleDescription(organization.name);  // not the escaped tooltip
     if (organization.logoUrl && !organization.logoUrl->isEmpty()) m_avatar->showLogo(*organization.logoUrl);
     else m_avatar->showBusinessIcon();
 }

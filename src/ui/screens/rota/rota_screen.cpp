@@ -32,9 +32,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -515,6 +517,9 @@ void RotaScreen::autoFill() {
     progress->setObjectName(QStringLiteral("autoFillProgress"));
     progress->setWindowTitle(QStringLiteral("Auto-Fill"));
     progress->setAccessibleName(QStringLiteral("Auto-Fill progress"));
+    auto* bar = new QProgressBar(progress);
+    bar->setAccessibleName(QStringLiteral("Slots done"));
+    progress->setBar(bar);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(400);
     progress->setAutoReset(false);
@@ -527,7 +532,8 @@ void RotaScreen::autoFill() {
     connect(m_document, &RotaDocument::loadingChanged, progress, [progress](bool loading) {
         if (loading) return;
         progress->hide();
-        progress->deleteLater();
+        // Gone before the preview's own event loop ends, so assistive technology never lists it.
+        QTimer::singleShot(0, progress, [progress] { delete progress; });
     });
 }
 

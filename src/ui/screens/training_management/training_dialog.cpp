@@ -133,6 +133,7 @@ void TrainingDialog::showChips() {
         chip->setLayoutDirection(Qt::RightToLeft);
         chip->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(name)));
         chip->setAccessibleName(QStringLiteral("Remove %1").arg(name));
+        chip->setAccessibleDescription(chip->accessibleName());  // not the escaped tooltip
         connect(chip, &QPushButton::clicked, this, [this, i] {
             QStringList rest = m_staffIds;
             rest.removeAt(i);
