@@ -10,6 +10,7 @@
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/message_bar.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -205,16 +206,23 @@ void MainLayout::checkForUpdates() {
     });
 }
 
+bool MainLayout::mayReplaceScreen() {
+    // A modal dialog of the shown screen runs its own event loop, which would
+    // delete the screen under it; a screen reader can ask to navigate meanwhile.
+    if (QApplication::activeModalWidget()) return false;
+    return confirmLeaveCurrentScreen();
+}
+
 void MainLayout::select(AppScreen screen) {
     // The shown screen stays selected, so its own state lives on.
     if (screen == m_selected && m_screen) return;
-    if (!confirmLeaveCurrentScreen()) return;
+    if (!mayReplaceScreen()) return;
     m_selected = screen;
     rebuildContent();
 }
 
 void MainLayout::handleDashboardNavigate(const NavigationRequest& request) {
-    if (!confirmLeaveCurrentScreen()) return;
+    if (!mayReplaceScreen()) return;
     m_selected = request.screen;
     m_employeeSearchQuery = request.employeeSearchQuery;
     m_clientSearchQuery = request.clientSearchQuery;

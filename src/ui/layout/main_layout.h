@@ -57,6 +57,8 @@ private:
     QWidget* buildSidebar();
     QToolButton* buildSidebarMenu();
     QWidget* buildNavigation();
+    // No modal dialog is open and the shown screen agrees to go.
+    bool mayReplaceScreen();
     void rebuildContent();
     void updateThemeSwitch();
 

@@ -3,6 +3,7 @@
 #include "services/print/native_print_service.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPromise>
@@ -102,10 +103,19 @@ QString sendToCups(const QByteArray& pdf, const PrintChoice& choice) {
 }  // namespace
 
 QFuture<std::optional<PrintChoice>> askWithPrintDialog(QWidget* parent) {
+    // One print dialog at a time: a print asked for while it (or its question
+    // about overwriting a file) is open leaves it in front and asks nothing.
+    static QPointer<QPrintDialog> shown;
+    if (shown) {
+        shown->raise();
+        shown->activateWindow();
+        return QtFuture::makeReadyFuture(std::optional<PrintChoice>());
+    }
     auto promise = std::make_shared<QPromise<std::optional<PrintChoice>>>();
     promise->start();
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     auto* dialog = new QPrintDialog(printer.get(), parent ? parent : QApplication::activeWindow());
+    shown = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Print Rota"));
     dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -114,6 +124,7 @@ QFuture<std::optional<PrintChoice>> askWithPrintDialog(QWidget* parent) {
     dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     QObject::connect(dialog, &QDialog::finished, dialog, [promise, printer](int result) {
+        shown.clear();
         if (result == QDialog::Accepted)
             promise->addResult(std::optional<PrintChoice>(choiceFrom(*printer)));
         else
