@@ -27,8 +27,13 @@ class ProgramExited(Exception):
     pass
 
 
+class DisplayLost(Exception):
+    """The program could not reach the X server: the machine's fault, not the program's."""
+
+
 class Session:
-    def __init__(self, size="1366x768x24"):
+    def __init__(self, folder, size="1366x768x24"):
+        self.folder = folder
         self.size = size
         self.env = dict(os.environ)
         self.procs = []
@@ -63,7 +68,7 @@ class Session:
         for _ in range(10):
             number = str(random.randrange(200, 30000))
             xvfb = self._spawn(["Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", self.size, "-nolisten", "tcp"],
-                               stdout=subprocess.PIPE)
+                               stdout=subprocess.PIPE, stderr=open(os.path.join(self.folder, "xvfb.log"), "ab"))
             ready = xvfb.stdout.readline().decode().strip()
             time.sleep(0.3)
             if ready == number and xvfb.poll() is None:
@@ -75,13 +80,19 @@ class Session:
         self.procs.append(proc)
         return proc
 
-    def start(self, program, data_dir, log_path):
+    def start(self, program, data_dir):
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   COBALUNE_DATA_DIR=data_dir, COBALUNE_REDUCED_MOTION="1", TZ="Europe/London",
-                   HOME=tempfile.mkdtemp(prefix="home-", dir=data_dir + "/.."))
-        log = open(log_path, "wb")
-        proc = self._spawn([program], env=env, stdout=log, stderr=subprocess.STDOUT)
-        return Program(proc, log_path)
+                   COBALUNE_DATA_DIR=data_dir, COBALUNE_REDUCED_MOTION="1", TZ="UTC",
+                   HOME=tempfile.mkdtemp(prefix="home-", dir=self.folder))
+        log_path = os.path.join(self.folder, "program.log")
+        proc = self._spawn([program], env=env, stdout=open(log_path, "wb"), stderr=subprocess.STDOUT)
+        try:
+            return Program(proc, log_path)
+        except ProgramExited as e:
+            if "could not connect to display" in str(e):
+                with open(os.path.join(self.folder, "xvfb.log"), errors="replace") as log:
+                    raise DisplayLost("%s\nXvfb said: %s" % (e, log.read()[-600:]))
+            raise
 
 
 class Program:

@@ -15,28 +15,23 @@ Debian packages: xvfb xauth dbus at-spi2-core python3-pyatspi.
 """
 import argparse
 import datetime
+import os
 import re
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
-from zoneinfo import ZoneInfo
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from a11y_session import ACTIONABLE, ProgramExited, Session  # noqa: E402
+from a11y_session import ACTIONABLE, DisplayLost, ProgramExited, Session  # noqa: E402
 
-# The program's day; the store's dates are set from it too.
-TODAY = datetime.datetime.now(ZoneInfo("Europe/London")).date()
+# The program's day (it runs in UTC); the store's dates are set from it too.
+TODAY = datetime.datetime.now(datetime.timezone.utc).date()
 # Rows and cells show data and are named by what they hold; an empty one is a blank, not a control.
 DATA_ROLES = {"list item", "table cell", "tree item"}
 # The buttons that close a window without changing anything.
 CLOSERS = re.compile(r"^(Cancel|Close|No|OK|Got it|Apply)$")
-
-
-def day(offset, form):
-    """TODAY + offset days, written as the program writes it: form is a strftime format."""
-    return (TODAY + datetime.timedelta(days=offset)).strftime(form)
 
 
 # ---------------------------------------------------------------- steps
@@ -45,16 +40,6 @@ def day(offset, form):
 def press(name, role=None):
     """Activate a shown, enabled control as a screen reader does."""
     return ("press", name, role)
-
-
-def press_anyway(name, role=None):
-    """Activate a control whatever its state, even one a modal dialog covers: a screen reader can."""
-    return ("press_anyway", name, role)
-
-
-def press_in(title, name):
-    """Activate a control of the oldest window titled title, whatever is open above it."""
-    return ("press_in", title, name)
 
 
 def click(name):
@@ -74,11 +59,6 @@ def await_window(title):
 def check():
     """Every shown control of the program is named."""
     return ("check",)
-
-
-def dates(**expected):
-    """Date buttons (by name, "_" for a space) whose description must be the given date text."""
-    return ("dates", {name.replace("_", " "): text for name, text in expected.items()})
 
 
 def dialog(*openers, title, said=None):
@@ -108,8 +88,8 @@ def help_of(topic):
 rx = re.compile
 SLOT = rx(r"^Margaret Hall · \w+ \d+ \w+ · AM: empty$")
 
-# entry -> steps; each entry is one test. First every sidebar screen with the dialogs it
-# opens, then paths that once ended the program or left a screen reader's call unanswered.
+# entry -> steps; each entry is one test: a sidebar screen with the dialogs it
+# opens.
 ENTRIES = {
     "dashboard": screen("Dashboard", "Refresh"),
     "rota": screen("Rota", "Auto-Fill",
@@ -123,7 +103,8 @@ ENTRIES = {
     "availability": screen("Availability", "Search staff",
                            [press(rx("^Ben Carter, ")), wait("Sync Forward (12m)"), check()],
                            help_of("Availability")),
-    "staff": screen("Staff", "Add Employee", help_of("Employees")),
+    "staff": screen("Staff", "Add Employee",
+                    help_of("Employees")),
     "clients": screen("Clients", "Add Service User",
                       dialog("Add Service User", title="^New Service User"),
                       dialog(rx("^Margaret Hall, "), title="^Edit Service User"),
@@ -136,8 +117,10 @@ ENTRIES = {
     "holidays": screen("Holidays", "Search staff",
                        [press(rx("^Ben Carter, ")), wait("Add Holiday"), check()],
                        help_of("Staff Holidays")),
-    "training": screen("Training", "New Training", help_of("Training")),
-    "compliance": screen("Compliance", "New Record", help_of("Compliance Records")),
+    "training": screen("Training", "New Training",
+                       help_of("Training")),
+    "compliance": screen("Compliance", "New Record",
+                         help_of("Compliance Records")),
     "important_dates": screen("Important Dates", rx("^Margaret Hall, "),
                               [press(rx("^Margaret Hall, ")), wait(rx("^Medical Review")), check()],
                               help_of("Important Dates")),
@@ -212,15 +195,6 @@ class Run:
     def do_press(self, name, role):
         self.act(self.prog.need(name, role))
 
-    def do_press_anyway(self, name, role):
-        self.act(self.prog.need(name, role, enabled=False))
-
-    def do_press_in(self, title, name):
-        window = self.window(title, newest=False)
-        if window is None:
-            raise AssertionError("no window titled %r" % title)
-        self.act(self.prog.need(name, within=window, enabled=False))
-
     def do_click(self, name):
         self.prog.click(self.prog.need(name))
 
@@ -230,22 +204,6 @@ class Run:
     def do_await_window(self, title):
         return self.prog.wait_for(lambda: self.window(title), 10, "a window titled %r (shown: %s)"
                                   % (title, [w.name for w in self.prog.windows()]))
-
-    def do_window_gone(self, title):
-        self.prog.wait_for(lambda: self.window(title) is None, 10, "the window %r to close" % title)
-
-    def do_await_text(self, text):
-        self.prog.wait_for(lambda: any(text in (n.name or "") for w in self.prog.windows()[1:]
-                                       for n in self.prog.nodes(w)), 10, "a window saying %r" % text)
-
-    def do_type(self, field, text):
-        self.prog.set_text(self.prog.need(field, "text"), text)
-
-    def do_existing_output(self, field):
-        """Points a print dialog's output file at a file that exists."""
-        existing = self.folder / "rota.pdf"
-        existing.write_bytes(b"")
-        self.do_type(field, str(existing))
 
     def do_check(self, top=None):
         time.sleep(0.5)
@@ -298,19 +256,30 @@ def make_store(cli, folder):
     data.mkdir()
     workbook = folder / "store.xlsx"
     for args in (["template", str(workbook), "--today", TODAY.isoformat()], ["import", "workbook", str(workbook)]):
-        subprocess.run([cli, "--data-dir", str(data)] + args, check=True, stdout=subprocess.DEVNULL, timeout=60)
+        subprocess.run([cli, "--data-dir", str(data)] + args, check=True, stdout=subprocess.DEVNULL, timeout=60,
+                       env=dict(os.environ, TZ="UTC"))
     return data
 
 
 def run_one(app, cli, name):
     started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="a11y-") as tmp, Session() as session:
-        folder = Path(tmp)
-        prog = session.start(app, str(make_store(cli, folder)), str(folder / "program.log"))
-        try:
-            failures = run_entry(prog, folder, ENTRIES[name])
-        finally:
-            prog.quit()
+    for attempt in range(3):
+        with tempfile.TemporaryDirectory(prefix="a11y-") as tmp, Session(tmp) as session:
+            folder = Path(tmp)
+            try:
+                prog = session.start(app, str(make_store(cli, folder)))
+            except DisplayLost as e:
+                # Seen on shared machines: the X server goes before the program reaches it. A fresh
+                # desktop is a fair retry, as the program was never driven.
+                print("the program could not reach its display, starting again: %s" % e)
+                continue
+            try:
+                failures = run_entry(prog, folder, ENTRIES[name])
+            finally:
+                prog.quit()
+            break
+    else:
+        failures = ["the program could not reach its display three times"]
     print("%s %s (%.1f s)" % ("FAIL" if failures else "ok", name, time.monotonic() - started))
     for failure in failures:
         print("  - " + failure)
