@@ -44,7 +44,7 @@ void ImportStaffSheet(benchmark::State& state) {
         DataService service(store, data.path());
         ExcelService excel(service);
         state.ResumeTiming();
-        const int created = await(excel.importEmployees(path));
+        const int created = await(excel.importEmployees(path)).count;
         state.PauseTiming();
         if (created != rows) state.SkipWithError("not every row was imported");
         state.ResumeTiming();
@@ -54,6 +54,33 @@ void ImportStaffSheet(benchmark::State& state) {
 }
 BENCHMARK(ImportStaffSheet)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ImportStaffSheet)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 3,000 clients, each naming three regular staff, into a store that already
+// holds the given number of staff: the name lookup must not grow with them.
+void ImportClientsSheet(benchmark::State& state) {
+    const int staff = int(state.range(0));
+    constexpr int clients = 3000;
+    QTemporaryDir files;
+    const QString staffPath = BenchData::writeStaffWorkbook(files.filePath(QStringLiteral("staff.xlsx")), staff);
+    const QString clientsPath =
+        BenchData::writeClientsWorkbook(files.filePath(QStringLiteral("clients.xlsx")), clients, staff);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir data;
+        auto store = await(SqliteStore::open(data.path()));
+        DataService service(store, data.path());
+        ExcelService excel(service);
+        await(excel.importEmployees(staffPath));
+        state.ResumeTiming();
+        const int created = await(excel.importServiceUsers(clientsPath)).count;
+        state.PauseTiming();
+        if (created != clients) state.SkipWithError("not every row was imported");
+        state.ResumeTiming();
+    }
+    state.counters["staff"] = staff;
+    state.counters["clients"] = clients;
+}
+BENCHMARK(ImportClientsSheet)->Arg(30)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void GenerateBulkUploadTemplate(benchmark::State& state) {
     QTemporaryDir files;

@@ -13,30 +13,41 @@ QString fileArgument(const cli::CommandContext& context) {
     return parsed.positional.first();
 }
 
-Json countJson(int count) {
+// "skipped": how many rows were passed over, and the first few with why.
+Json skippedJson(const SkippedRows& skipped) {
+    Json rows = Json::array();
+    for (const SkippedRow& row : skipped.listed)
+        rows.push_back(Json{{"sheet", toStd(row.sheet)}, {"row", row.row}, {"reason", toStd(row.reason)}});
+    return Json{{"count", skipped.total}, {"rows", rows}};
+}
+
+Json sheetJson(const SheetImport& imported) {
     Json out = Json::object();
-    out["count"] = count;
+    out["count"] = imported.count;
+    out["skipped"] = skippedJson(imported.skipped);
     return out;
 }
 
 Json runImportWorkbook(cli::CommandContext& context) {
     const QString file = fileArgument(context);
     ExcelService excel(context.data());
+    const WorkbookImport imported = await(excel.importWorkbook(file));
     Json out = Json::object();
-    for (const auto& [label, count] : await(excel.importWorkbook(file))) out[toStd(label)] = count;
+    for (const auto& [label, count] : imported.counts) out[toStd(label)] = count;
+    out["skipped"] = skippedJson(imported.skipped);
     return out;
 }
 
 Json runImportStaff(cli::CommandContext& context) {
     const QString file = fileArgument(context);
     ExcelService excel(context.data());
-    return countJson(await(excel.importEmployees(file)));
+    return sheetJson(await(excel.importEmployees(file)));
 }
 
 Json runImportClients(cli::CommandContext& context) {
     const QString file = fileArgument(context);
     ExcelService excel(context.data());
-    return countJson(await(excel.importServiceUsers(file)));
+    return sheetJson(await(excel.importServiceUsers(file)));
 }
 
 Json runTemplate(cli::CommandContext& context) {
@@ -53,14 +64,12 @@ Json runTemplate(cli::CommandContext& context) {
 }
 
 // An import is several writes (shift patterns, staff in batches, clients,
-// training); from the command line it is stored whole or not at all.
+// training); the import service stores it whole or not at all, here as in the
+// desktop program.
 const bool registered =
-    cli::registerCommand(QStringLiteral("import workbook"), cli::asOneWrite(runImportWorkbook),
-                         QStringLiteral("import workbook FILE")) &&
-    cli::registerCommand(QStringLiteral("import staff"), cli::asOneWrite(runImportStaff),
-                         QStringLiteral("import staff FILE")) &&
-    cli::registerCommand(QStringLiteral("import clients"), cli::asOneWrite(runImportClients),
-                         QStringLiteral("import clients FILE")) &&
+    cli::registerCommand(QStringLiteral("import workbook"), runImportWorkbook, QStringLiteral("import workbook FILE")) &&
+    cli::registerCommand(QStringLiteral("import staff"), runImportStaff, QStringLiteral("import staff FILE")) &&
+    cli::registerCommand(QStringLiteral("import clients"), runImportClients, QStringLiteral("import clients FILE")) &&
     cli::registerCommand(QStringLiteral("template"), runTemplate, QStringLiteral("template FILE [--today D]"));
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(ImportFixture, StaffRowsBecomeRecordsWithDefaults) {
                   {"alice johnson "},
                   {" stored PERSON"},
                   {"Text Hours", "Carer", "about 30", " 12 ", C(dateCell(2025, 1, 1))}})});
-    EXPECT_EQ(excel._importEmployeesNow(workbook), 4);
+    EXPECT_EQ(excel._importEmployeesNow(workbook).count, 4);
 
     const auto alice = staffNamed(QStringLiteral("Alice Johnson"));
     ASSERT_TRUE(alice);
@@ -138,14 +138,14 @@ TEST_F(ImportFixture, StaffRowsBecomeRecordsWithDefaults) {
     EXPECT_EQ(textHours->minHours, 12);
     EXPECT_EQ(textHours->dateOfBirth, localDay(2025, 1, 1));
 
-    EXPECT_EQ(excel._importEmployeesNow(workbook), 0) << "a second import finds every name stored";
+    EXPECT_EQ(excel._importEmployeesNow(workbook).count, 0) << "a second import finds every name stored";
     EXPECT_EQ(staff().size(), 5);
 }
 
 TEST_F(ImportFixture, MaxHoursDefaultsOnlyWithoutTheColumn) {
     const XlsxWorkbook workbook =
         book({sheet("Team", {{"Name", "Max Hours", "Contract Hours"}, {"With Column", {}, 40.0}, {"Other", 50.0}})});
-    EXPECT_EQ(excel._importEmployeesNow(workbook), 2);
+    EXPECT_EQ(excel._importEmployeesNow(workbook).count, 2);
     EXPECT_EQ(staffNamed(QStringLiteral("With Column"))->maxHours, 0);
     EXPECT_EQ(staffNamed(QStringLiteral("With Column"))->contractHours, 40);
     EXPECT_EQ(staffNamed(QStringLiteral("Other"))->maxHours, 50);
@@ -156,16 +156,16 @@ TEST_F(ImportFixture, SheetsWithoutANameColumnFailAndWriteNothing) {
     const struct {
         const char* what;
         XlsxSheet sheet;
-        std::function<int(ExcelService&, const XlsxWorkbook&)> run;
+        std::function<void(ExcelService&, const XlsxWorkbook&)> run;
     } cases[] = {
         {"staff with Username only", sheet("Staff", {{"Username", "Role"}, {"ann", "Nurse"}}),
-         [](ExcelService& e, const XlsxWorkbook& w) { return e._importEmployeesNow(w); }},
+         [](ExcelService& e, const XlsxWorkbook& w) { e._importEmployeesNow(w); }},
         {"clients with Regular Staff only", sheet("Clients", {{"Regular Staff"}, {"Ann"}}),
-         [](ExcelService& e, const XlsxWorkbook& w) { return e._importServiceUsersNow(w); }},
+         [](ExcelService& e, const XlsxWorkbook& w) { e._importServiceUsersNow(w); }},
         {"shifts without name", sheet("Shifts", {{"Shift ID", "Start", "End"}, {"am", "08:00", "14:00"}}),
-         [](ExcelService& e, const XlsxWorkbook& w) { return e._importShiftPatternsNow(w); }},
+         [](ExcelService& e, const XlsxWorkbook& w) { e._importShiftPatternsNow(w); }},
         {"training with staff only", sheet("Training", {{"Staff", "Date"}, {"Ann", "2025-01-01"}}),
-         [](ExcelService& e, const XlsxWorkbook& w) { return e._importTrainingsNow(w); }},
+         [](ExcelService& e, const XlsxWorkbook& w) { e._importTrainingsNow(w); }},
     };
     for (const auto& c : cases) {
         const XlsxWorkbook workbook = book({c.sheet});
@@ -180,21 +180,21 @@ TEST_F(ImportFixture, SheetsWithoutANameColumnFailAndWriteNothing) {
         EXPECT_TRUE(docs(collection).isEmpty()) << collection.toStdString();
 
     // A sheet with no rows at all is not a failure.
-    EXPECT_EQ(excel._importEmployeesNow(book({sheet("Staff", {})})), 0);
+    EXPECT_EQ(excel._importEmployeesNow(book({sheet("Staff", {})})).count, 0);
 }
 
 TEST_F(ImportFixture, SheetsAreFoundByNameOrTheFirstSheet) {
     const XlsxWorkbook workbook = book({sheet("People", {{"Name"}, {"Ann"}}), sheet("Extra", {{"Name"}, {"Bo"}})});
-    EXPECT_EQ(excel._importEmployeesNow(workbook), 1);
+    EXPECT_EQ(excel._importEmployeesNow(workbook).count, 1);
     EXPECT_TRUE(staffNamed(QStringLiteral("Ann")));
-    EXPECT_EQ(excel._importServiceUsersNow(workbook), 1);
+    EXPECT_EQ(excel._importServiceUsersNow(workbook).count, 1);
     EXPECT_EQ(clients().at(0).name, QStringLiteral("Ann"));
-    EXPECT_EQ(excel._importShiftPatternsNow(workbook), 0);
-    EXPECT_EQ(excel._importTrainingsNow(workbook), 0);
-    EXPECT_TRUE(excel._importWorkbookNow(workbook).empty());
+    EXPECT_EQ(excel._importShiftPatternsNow(workbook).count, 0);
+    EXPECT_EQ(excel._importTrainingsNow(workbook).count, 0);
+    EXPECT_TRUE(excel._importWorkbookNow(workbook).counts.empty());
 
     const XlsxWorkbook named = book({sheet("People", {{"Name"}, {"Cy"}}), sheet("Service Users", {{"Name"}, {"Di"}})});
-    EXPECT_EQ(excel._importServiceUsersNow(named), 1);
+    EXPECT_EQ(excel._importServiceUsersNow(named).count, 1);
     EXPECT_EQ(clients().size(), 2);
 }
 
@@ -211,7 +211,7 @@ TEST_F(ImportFixture, ClientRowsBecomeRecords) {
           "2025-03-01 | Medical Review | Nurse Only"},
          {"Norman"},
          {{}, "NN"}})});
-    EXPECT_EQ(excel._importServiceUsersNow(workbook), 2);
+    EXPECT_EQ(excel._importServiceUsersNow(workbook).count, 2);
     const QList<ServiceUserModel> stored = clients();
     ASSERT_EQ(stored.size(), 2);
     const ServiceUserModel& margaret = stored[0].name == QStringLiteral("Margaret Hall") ? stored[0] : stored[1];
@@ -237,7 +237,8 @@ TEST_F(ImportFixture, ClientRowsBecomeRecords) {
 
     // "nan" reads as a number, but is no count of staff.
     EXPECT_EQ(excel._importServiceUsersNow(
-                  book({sheet("Clients", {{"Name", "AM Staff Required", "PM Staff Required"}, {"Pat", "nan", 2}})})),
+                  book({sheet("Clients", {{"Name", "AM Staff Required", "PM Staff Required"}, {"Pat", "nan", 2}})}))
+                  .count,
               1);
     for (const ServiceUserModel& client : clients()) {
         if (client.name != QStringLiteral("Pat")) continue;
@@ -246,7 +247,7 @@ TEST_F(ImportFixture, ClientRowsBecomeRecords) {
     }
 
     // "Client Name" is no "am" column; without AM and PM columns each is 1.
-    EXPECT_EQ(excel._importServiceUsersNow(book({sheet("Clients", {{"Client Name"}, {"Olivia"}, {"norman"}})})), 1);
+    EXPECT_EQ(excel._importServiceUsersNow(book({sheet("Clients", {{"Client Name"}, {"Olivia"}, {"norman"}})})).count, 1);
     for (const ServiceUserModel& client : clients()) {
         if (client.name != QStringLiteral("Olivia")) continue;
         EXPECT_EQ(client.staff_required_am, 1);
@@ -273,7 +274,7 @@ TEST_F(ImportFixture, ShiftPatternsAreWrittenUnderTheirIdentifiers) {
                                                {"w", "No End", "08:00"},
                                                {"nameless", {}, "08:00", "10:00"},
                                                {"am", "Morning Again", "09:00", "15:00"}})});
-    EXPECT_EQ(excel._importShiftPatternsNow(workbook), 4);
+    EXPECT_EQ(excel._importShiftPatternsNow(workbook).count, 4);
     const DocList stored = docs(Collections::shiftPatterns);
     ASSERT_EQ(stored.size(), 4);
     QHash<QString, ShiftPattern> byId;
@@ -306,7 +307,7 @@ TEST_F(ImportFixture, TrainingRowsNeedAReadableStartDate) {
                                                {"Bad Date", "soon"},
                                                {" existing", "2025-01-01"},
                                                {"First Aid", C(dateCell(2025, 6, 1)), "02/06/2025"}})});
-    EXPECT_EQ(excel._importTrainingsNow(workbook), 2);
+    EXPECT_EQ(excel._importTrainingsNow(workbook).count, 2);
     const QList<TrainingModel> trainings = await(data.fetchTrainings());
     ASSERT_EQ(trainings.size(), 3);
     EXPECT_EQ(trainings[1].name, QStringLiteral("Manual Handling"));
@@ -327,7 +328,7 @@ TEST_F(ImportFixture, WorkbookImportRunsSheetsInFixedOrder) {
         sheet("Staff", {{"Full Name"}, {"Zed"}}),
         sheet("Shifts", {{"Shift ID", "Name", "Start Time", "End Time"}, {"am", "AM", "08:00", "14:00"}}),
     });
-    const WorkbookImportResult result = excel._importWorkbookNow(workbook);
+    const WorkbookImportResult result = excel._importWorkbookNow(workbook).counts;
     EXPECT_EQ(result, (WorkbookImportResult{{QStringLiteral("Shifts"), 1},
                                             {QStringLiteral("Staff"), 1},
                                             {QStringLiteral("Clients"), 1},
@@ -337,49 +338,63 @@ TEST_F(ImportFixture, WorkbookImportRunsSheetsInFixedOrder) {
     EXPECT_EQ(await(data.fetchTrainings()).at(0).assignedStaffIds, QStringList{zed});
 }
 
-TEST_F(ImportFixture, AFailureStopsTheWorkbookAndKeepsEarlierSheets) {
-    const XlsxWorkbook workbook = book({
-        sheet("Shifts", {{"Name", "Start", "End"}, {"AM", "08:00", "14:00"}}),
-        sheet("Staff", {{"Username"}, {"ann"}}),
-        sheet("Clients", {{"Name"}, {"Cora"}}),
-    });
-    EXPECT_TRUE(importError([&] { excel._importWorkbookNow(workbook); }).startsWith(QStringLiteral("Could not find")));
-    EXPECT_EQ(docs(Collections::shiftPatterns).size(), 1);
-    EXPECT_TRUE(docs(Collections::serviceUsers).isEmpty());
-}
+// An import is stored whole or not at all: a failure on a later sheet, or in
+// a later batch of staff, leaves nothing of the earlier ones, and a store
+// that watches hears nothing of the dropped run.
+TEST_F(ImportFixture, AFailureStoresNothingOfTheWorkbook) {
+    EmployeeModel stored;
+    stored.name = QStringLiteral("Stored Person");
+    await(data.addEmployee(stored));
+    const auto storedState = [this] {
+        std::vector<qsizetype> sizes;
+        for (const QString& collection : {Collections::employees, Collections::serviceUsers,
+                                          Collections::shiftPatterns, Collections::trainings})
+            sizes.push_back(docs(collection).size());
+        return sizes;
+    };
+    const std::vector<qsizetype> before = storedState();
 
-TEST_F(ImportFixture, AFailingWriteKeepsTheStaffBeforeIt) {
-    std::vector<std::vector<C>> rows{{"Name"}};
-    std::vector<std::string> names;
-    for (int i = 1; i <= 1200; ++i) names.push_back("Person " + std::to_string(i));
-    names[1099] = "Poison";
-    for (const std::string& name : names) rows.push_back({C(name.c_str())});
-    poisonStaffName("Poison");
-
-    EXPECT_EQ(importError([&] { excel._importEmployeesNow(book({sheet("Staff", rows)})); }), kPlantedFailure);
-    const QList<EmployeeModel> stored = staff();
-    EXPECT_EQ(stored.size(), 1099);
-    QSet<QString> storedNames;
-    for (const EmployeeModel& e : stored) storedNames.insert(e.name);
-    EXPECT_TRUE(storedNames.contains(QStringLiteral("Person 1099")));
-    EXPECT_FALSE(storedNames.contains(QStringLiteral("Person 1101")));
-}
-
-TEST_F(ImportFixture, AFailingClientBatchStoresNothingAndTrainingKeepsEarlierRows) {
+    std::vector<std::vector<C>> staffRows{{"Name"}};
+    for (int i = 1; i <= 1200; ++i) staffRows.push_back({C(("Person " + std::to_string(i)).c_str())});
+    staffRows[1100] = {"Poison"};
+    const struct {
+        const char* what;
+        XlsxWorkbook workbook;
+        QString error;
+    } cases[] = {
+        {"a later sheet without a name column",
+         book({sheet("Shifts", {{"Name", "Start", "End"}, {"AM", "08:00", "14:00"}}),
+               sheet("Staff", {{"Name"}, {"Ann"}}), sheet("Clients", {{"Regular Staff"}, {"Ann"}})}),
+         QStringLiteral("Could not find a 'Name' column in the 'Clients' sheet. Please check the file matches the "
+                        "template format.")},
+        {"a staff batch after two stored ones fails",
+         book({sheet("Shifts", {{"Name", "Start", "End"}, {"AM", "08:00", "14:00"}}), sheet("Staff", staffRows)}),
+         kPlantedFailure},
+        {"the client batch fails after the staff",
+         book({sheet("Staff", {{"Name"}, {"Ann"}}), sheet("Clients", {{"Name"}, {"Cy"}, {"Poison"}})}),
+         kPlantedFailure},
+        {"a training fails after the clients",
+         book({sheet("Clients", {{"Name"}, {"Cy"}}), sheet("Training", {{"Name", "Date"}, {"Course", "2025-01-01"},
+                                                                         {"Poison", "2025-01-02"}})}),
+         kPlantedFailure},
+    };
     runSql(t.databasePath(),
-           QStringLiteral("CREATE TRIGGER poison BEFORE INSERT ON documents WHEN NEW.collection IN ('service_users', "
-                          "'trainings') AND json_extract(NEW.data, '$.name') = 'Poison' BEGIN SELECT RAISE(ABORT, "
-                          "'Planted failure'); END"));
-    const XlsxWorkbook clientBook = book({sheet("Clients", {{"Name"}, {"Ann"}, {"Poison"}, {"Cy"}})});
-    EXPECT_EQ(importError([&] { excel._importServiceUsersNow(clientBook); }), kPlantedFailure);
-    EXPECT_TRUE(docs(Collections::serviceUsers).isEmpty());
+           QStringLiteral("CREATE TRIGGER poison BEFORE INSERT ON documents WHEN json_extract(NEW.data, '$.name') = "
+                          "'Poison' BEGIN SELECT RAISE(ABORT, 'Planted failure'); END"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(importError([&] { excel._importWorkbookNow(c.workbook); }), c.error);
+        EXPECT_EQ(storedState(), before);
+    }
 
-    const XlsxWorkbook trainingBook =
-        book({sheet("Training", {{"Name", "Date"}, {"Ann", "2025-01-01"}, {"Poison", "2025-01-02"}, {"Cy", "2025-01-03"}})});
-    EXPECT_EQ(importError([&] { excel._importTrainingsNow(trainingBook); }), kPlantedFailure);
-    const DocList trainings = docs(Collections::trainings);
-    ASSERT_EQ(trainings.size(), 1);
-    EXPECT_EQ(trainings[0].data["name"], "Ann");
+    // Through the service's future, as the bulk data screen and the command
+    // line call it, the message says that nothing was stored.
+    const auto decoded = std::make_shared<const XlsxWorkbook>(cases[1].workbook);
+    EXPECT_EQ(awaitError(excel.importEmployees(decoded)),
+              QStringLiteral("Planted failure. Nothing from the workbook was stored."));
+    EXPECT_EQ(storedState(), before);
+    // The store goes on as before once the run is dropped.
+    EXPECT_EQ(excel._importEmployeesNow(book({sheet("Staff", {{"Name"}, {"Ann"}})})).count, 1);
 }
 
 // A date cell holds a calendar day: it is that day at local midnight wherever
@@ -424,9 +439,9 @@ TEST_F(ImportFixture, DateCellsAreCalendarDaysInEveryTimeZone) {
 }
 
 TEST_F(ImportFixture, FileImportsRunOffTheCallingThread) {
-    EXPECT_TRUE(await(excel.importWorkbook(QString())).empty()) << "a cancelled choice imports nothing";
-    EXPECT_EQ(await(excel.importEmployees(QString())), 0);
-    EXPECT_EQ(await(excel.importServiceUsers(QString())), 0);
+    EXPECT_TRUE(await(excel.importWorkbook(QString())).counts.empty()) << "a cancelled choice imports nothing";
+    EXPECT_EQ(await(excel.importEmployees(QString())).count, 0);
+    EXPECT_EQ(await(excel.importServiceUsers(QString())).count, 0);
 
     const QString csv = t.dir.filePath(QStringLiteral("staff.xlsx"));
     QFile file(csv);
@@ -437,17 +452,17 @@ TEST_F(ImportFixture, FileImportsRunOffTheCallingThread) {
     EXPECT_TRUE(docs(Collections::employees).isEmpty());
 
     const auto decoded = std::make_shared<const XlsxWorkbook>(book({sheet("Staff", {{"Name"}, {"Ann"}})}));
-    EXPECT_EQ(await(excel.importEmployees(decoded)), 1);
-    EXPECT_EQ(await(excel.importServiceUsers(decoded)), 1);
-    EXPECT_EQ(await(excel.importShiftPatterns(decoded)), 0);
-    EXPECT_EQ(await(excel.importTrainings(decoded)), 0);
+    EXPECT_EQ(await(excel.importEmployees(decoded)).count, 1);
+    EXPECT_EQ(await(excel.importServiceUsers(decoded)).count, 1);
+    EXPECT_EQ(await(excel.importShiftPatterns(decoded)).count, 0);
+    EXPECT_EQ(await(excel.importTrainings(decoded)).count, 0);
 }
 
 TEST_F(ImportFixture, StaffSheetsFromOtherWritersImport) {
     for (const char* file : {"openpyxl_cells.xlsx", "openpyxl_1904.xlsx", "exceljs_cells.xlsx", "libreoffice_cells.xlsx"}) {
         SCOPED_TRACE(file);
         await(data.deleteAllEmployees());
-        EXPECT_EQ(await(excel.importEmployees(QStringLiteral(COBALUNE_FIXTURES "/workbooks/") + QString::fromUtf8(file))), 2);
+        EXPECT_EQ(await(excel.importEmployees(QStringLiteral(COBALUNE_FIXTURES "/workbooks/") + QString::fromUtf8(file))).count, 2);
         const auto anais = staffNamed(QStringLiteral("Anaïs Dupont"));
         ASSERT_TRUE(anais);
         EXPECT_EQ(anais->role, QStringLiteral("Nurse"));
@@ -485,7 +500,7 @@ TEST_F(ImportFixture, AFileRefusedForALateRowLeavesTheStoreUnchanged) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(xlsxtest::zipParts(xlsxtest::workbookParts({{"Staff", rows + c.lastRow}})));
         file.close();
-        for (QFuture<int> run : {excel.importEmployees(path), excel.importServiceUsers(path)}) {
+        for (QFuture<SheetImport> run : {excel.importEmployees(path), excel.importServiceUsers(path)}) {
             const QString message = awaitError(run);
             EXPECT_TRUE(message.startsWith(QStringLiteral("That file isn't a readable workbook: "))) << message.toStdString();
             EXPECT_TRUE(message.contains(QString::fromUtf8(c.mentions))) << message.toStdString();
@@ -495,3 +510,105 @@ TEST_F(ImportFixture, AFileRefusedForALateRowLeavesTheStoreUnchanged) {
         EXPECT_TRUE(docs(Collections::serviceUsers).isEmpty());
     }
 }
+
+namespace {
+
+const QString kFormulaReason = QStringLiteral(
+    "its name is a formula whose result the file does not hold; open the workbook in a spreadsheet program and "
+    "save it again");
+
+// Every row an import passes over is reported with its reason, on every kind
+// of sheet.
+TEST_F(ImportFixture, SkippedRowsAreReportedWithTheirReason) {
+    EmployeeModel stored;
+    stored.name = QStringLiteral("Stored Person");
+    await(data.addEmployee(stored));
+    const XlsxWorkbook workbook = book({
+        sheet("Shifts", {{"Name", "Start", "End"}, {"AM", "08:00", "14:00"}, {"Late", "8pm", "23:00"}}),
+        sheet("Staff", {{"Name", "Role"},
+                        {"Ann", "Nurse"},
+                        {C(XlsxCell::uncalculatedFormula()), "Carer"},
+                        {{}, "Carer"},
+                        {" stored person", "Carer"}}),
+        sheet("Clients", {{"Name", "Group"}, {"Cy", "North"}, {"   ", "North"}}),
+        sheet("Training", {{"Name", "Date"}, {"Course", "2025-01-01"}, {"Undated", "soon"}}),
+    });
+    const WorkbookImport result = excel._importWorkbookNow(workbook);
+    EXPECT_EQ(result.counts, (WorkbookImportResult{{QStringLiteral("Shifts"), 1},
+                                                   {QStringLiteral("Staff"), 1},
+                                                   {QStringLiteral("Clients"), 1},
+                                                   {QStringLiteral("Training"), 1}}));
+    EXPECT_EQ(result.skipped.total, 6);
+    EXPECT_EQ(result.skipped.listed,
+              (QList<SkippedRow>{
+                  {QStringLiteral("Shifts"), 3, QStringLiteral("its start or end time is not a 24-hour time such as 08:00")},
+                  {QStringLiteral("Staff"), 3, kFormulaReason},
+                  {QStringLiteral("Staff"), 4, QStringLiteral("it has no name")},
+                  {QStringLiteral("Staff"), 5, QStringLiteral("the name \"stored person\" already exists in the app")},
+                  {QStringLiteral("Clients"), 3, QStringLiteral("it has no name")},
+              }))
+        << "the first five, in sheet order";
+
+    // A second import of the same sheet skips every row, and says so.
+    const SheetImport again = excel._importTrainingsNow(workbook);
+    EXPECT_EQ(again.count, 0);
+    EXPECT_EQ(again.skipped.total, 2);
+    EXPECT_EQ(again.skipped.listed.at(0).reason, QStringLiteral("the name \"Course\" already exists in the app"));
+    EXPECT_EQ(again.skipped.listed.at(1).reason,
+              QStringLiteral("its start date is not a date such as 2025-03-01 or 01/03/2025"));
+}
+
+// Formulas some writers store without their result: the rows are reported,
+// not quietly left out, also when the formula is the row's only cell.
+TEST_F(ImportFixture, NamesThatAreFormulasWithoutAResultAreReported) {
+    std::string rows = "<row r=\"1\">" + xlsxtest::textCell("A1", "Name") + xlsxtest::textCell("B1", "Role") + "</row>";
+    for (int row = 2; row <= 7; ++row) {
+        const std::string r = std::to_string(row);
+        if (row == 3) rows += "<row r=\"3\"><c r=\"A3\"><f>CONCAT(\"Bo\",\"b\")</f></c>" + xlsxtest::textCell("B3", "Nurse") + "</row>";
+        else if (row == 6) rows += "<row r=\"6\"><c r=\"A6\" t=\"str\"><f>UPPER(A2)</f></c></row>";
+        else rows += "<row r=\"" + r + "\">" + xlsxtest::textCell("A" + r, "Person " + r) + "</row>";
+    }
+    const QString path = t.dir.filePath(QStringLiteral("formulas.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xlsxtest::zipParts(xlsxtest::workbookParts({{"Staff", rows}})));
+    file.close();
+
+    const WorkbookImport result = await(excel.importWorkbook(path));
+    EXPECT_EQ(result.counts, (WorkbookImportResult{{QStringLiteral("Staff"), 4}}));
+    EXPECT_EQ(result.skipped.total, 2);
+    EXPECT_EQ(result.skipped.listed, (QList<SkippedRow>{{QStringLiteral("Staff"), 3, kFormulaReason},
+                                                        {QStringLiteral("Staff"), 6, kFormulaReason}}));
+}
+
+TEST_F(ImportFixture, OnlyTheFirstSkippedRowsAreListedAndAllAreCounted) {
+    std::vector<std::vector<C>> rows{{"Name", "Role"}};
+    for (int i = 0; i < 12; ++i) rows.push_back({{}, "Carer"});
+    rows.push_back({"Ann"});
+    const SheetImport result = excel._importEmployeesNow(book({sheet("Staff", rows)}));
+    EXPECT_EQ(result.count, 1);
+    EXPECT_EQ(result.skipped.total, 12);
+    ASSERT_EQ(result.skipped.listed.size(), SkippedRows::listedAtMost);
+    EXPECT_EQ(result.skipped.listed.back().row, 6);
+}
+
+// The staff-name table of a clients or training sheet is built once; it
+// resolves as the one-off lookup does, the later of two namesakes winning.
+TEST(StaffNameTable, ResolvesAsTheLookupOfEachList) {
+    QList<EmployeeModel> staff;
+    for (const auto& [id, name] : {std::pair{"1", "Ann Lee"}, {"2", " bo "}, {"3", "ANN LEE"}}) {
+        EmployeeModel e;
+        e.id = QString::fromUtf8(id);
+        e.name = QString::fromUtf8(name);
+        staff << e;
+    }
+    const StaffNameTable table(staff);
+    const QStringList names{QStringLiteral("ann lee"), QStringLiteral("Ghost"), QStringLiteral("BO"),
+                            QStringLiteral("ann lee")};
+    const ResolvedStaffIds resolved = table.resolve(names);
+    EXPECT_EQ(resolved.ids, (QStringList{"3", "2", "3"}));
+    EXPECT_EQ(resolved.notFound, QStringList{"Ghost"});
+    EXPECT_EQ(ExcelService::resolveStaffIds(names, staff).ids, resolved.ids);
+}
+
+}  // namespace

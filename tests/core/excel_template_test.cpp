@@ -82,7 +82,7 @@ TEST_F(TemplateFixture, AFreshTemplateImportsIntoAnEmptyStore) {
     DataService data(t.store, t.dir.path());
     ExcelService excel(data);
 
-    const WorkbookImportResult result = await(excel.importWorkbook(path));
+    const WorkbookImportResult result = await(excel.importWorkbook(path)).counts;
     EXPECT_EQ(result, (WorkbookImportResult{{QStringLiteral("Shifts"), 3},
                                             {QStringLiteral("Staff"), 6},
                                             {QStringLiteral("Clients"), 4},
@@ -133,7 +133,7 @@ TEST_F(TemplateFixture, AFreshTemplateImportsIntoAnEmptyStore) {
     EXPECT_EQ(trainings[1].assignedStaffIds, QStringList{id("Chloe Davis")});
     EXPECT_EQ(trainings[1].endDate, localDay(41));
 
-    EXPECT_EQ(await(excel.importWorkbook(path)),
+    EXPECT_EQ(await(excel.importWorkbook(path)).counts,
               (WorkbookImportResult{{QStringLiteral("Shifts"), 3},
                                     {QStringLiteral("Staff"), 0},
                                     {QStringLiteral("Clients"), 0},

@@ -43,10 +43,19 @@ TEST_F(ImportCli, TemplateThenWorkbookImport) {
 
     const CliRun imported = cli({QStringLiteral("import"), QStringLiteral("workbook"), book});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-    EXPECT_EQ(imported.out.dump(), R"({"Shifts":3,"Staff":6,"Clients":4,"Training":2})");
+    EXPECT_EQ(imported.out.dump(),
+              R"({"Shifts":3,"Staff":6,"Clients":4,"Training":2,"skipped":{"count":0,"rows":[]}})");
 
-    EXPECT_EQ(cli({QStringLiteral("import"), QStringLiteral("staff"), book}).out, Json({{"count", 0}}));
-    EXPECT_EQ(cli({QStringLiteral("import"), QStringLiteral("clients"), book}).out, Json({{"count", 0}}));
+    // A second import skips every row, and lists the first few with why.
+    const Json staff = cli({QStringLiteral("import"), QStringLiteral("staff"), book}).out;
+    EXPECT_EQ(staff["count"], 0);
+    EXPECT_EQ(staff["skipped"]["count"], 6);
+    ASSERT_EQ(staff["skipped"]["rows"].size(), 5u);
+    EXPECT_EQ(staff["skipped"]["rows"][0],
+              Json({{"sheet", "Staff"}, {"row", 2}, {"reason", "the name \"Alice Johnson\" already exists in the app"}}));
+    const Json clients = cli({QStringLiteral("import"), QStringLiteral("clients"), book}).out;
+    EXPECT_EQ(clients["count"], 0);
+    EXPECT_EQ(clients["skipped"]["count"], 4);
 }
 
 TEST_F(ImportCli, FailuresAndBadUsage) {
@@ -58,6 +67,8 @@ TEST_F(ImportCli, FailuresAndBadUsage) {
     const CliRun refused = cli({QStringLiteral("import"), QStringLiteral("staff"), csv});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.startsWith(QStringLiteral("That file isn't a readable workbook: "))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.trimmed().endsWith(QStringLiteral("Nothing from the workbook was stored.")))
+        << refused.err.toStdString();
 
     const CliRun noName = cli({QStringLiteral("import"), QStringLiteral("clients"),
                                QStringLiteral(COBALUNE_FIXTURES "/workbooks/openpyxl_cells.xlsx")});
@@ -77,8 +88,8 @@ TEST_F(ImportCli, DateCellsKeepTheirCalendarDayInAnyZone) {
         ASSERT_EQ(cli({QStringLiteral("import"), QStringLiteral("staff"),
                        QStringLiteral(COBALUNE_FIXTURES "/workbooks/libreoffice_cells.xlsx")},
                       zone)
-                      .out,
-                  Json({{"count", 2}}));
+                      .out["count"],
+                  2);
         const CliRun dump = cli({QStringLiteral("store"), QStringLiteral("dump"), QStringLiteral("employees")}, zone);
         ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
         ASSERT_EQ(dump.out.size(), 2u);

@@ -522,3 +522,74 @@ TEST_F(SqliteStoreTest, HeldWritesAreCommittedWholeOrUndoneWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Held runs ---------------------------------------------------------------
+
+// While a run is held, only its own jobs go ahead: another caller neither
+// sees nor joins half a run, and listeners hear of it only once it is stored.
+TEST_F(SqliteStoreTest, AHeldRunKeepsEveryoneElseWaitingUntilItEnds) {
+    struct Case {
+        const char* name;
+        std::optional<bool> commit;  // none: the run is released without an end
+        QStringList seenAfter;
+    };
+    const Case cases[] = {
+        {"committed", true, {"a", "b", "c"}},
+        {"dropped", false, {"a"}},
+        {"released without an end", std::nullopt, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        await(store.deleteAll("employees"));
+        await(store.put("employees", "a", doc(1)));
+        Recorder r;
+        r.watch(store, "employees");
+        ASSERT_TRUE(spinUntil([&] { return r.events.size() == 1; }));
+
+        std::shared_ptr<HeldRun> run = await(store.holdRun());
+        const std::shared_ptr<LocalStore> held = run->store();
+        await(held->put("employees", "b", doc(2)));
+        await(held->putAll("employees", batchOf({"c"})));
+        EXPECT_EQ(idsOf(await(held->getAll("employees"))), (QStringList{"a", "b", "c"})) << "the run reads its own writes";
+
+        QFuture<DocList> outsideRead = store.getAll("employees");
+        QFuture<void> outsideWrite = store.put("employees", "z", doc(9));
+        QFuture<std::shared_ptr<HeldRun>> secondRun = store.holdRun();
+        spinFor(100);
+        EXPECT_FALSE(outsideRead.isFinished());
+        EXPECT_FALSE(outsideWrite.isFinished());
+        EXPECT_FALSE(secondRun.isFinished()) << "one run at a time";
+        EXPECT_EQ(r.events.size(), 1u) << "listeners hear nothing of a run that may yet be dropped";
+
+        if (c.commit) await(run->end(*c.commit));
+        run.reset();
+        EXPECT_EQ(idsOf(await(outsideRead)), c.seenAfter) << "the waiting read sees the run whole or not at all";
+        await(outsideWrite);
+        await(await(secondRun)->end(true));
+        QStringList afterWrite = c.seenAfter;
+        afterWrite << "z";
+        ASSERT_TRUE(spinUntil([&] { return r.lists().back() == afterWrite; }));
+        std::vector<QStringList> expected{{"a"}};
+        if (c.commit == true) expected.push_back(c.seenAfter);
+        expected.push_back(afterWrite);
+        EXPECT_EQ(r.lists(), expected);
+    }
+}
+
+TEST_F(SqliteStoreTest, AHeldRunWithAFailedWriteStoresNothing) {
+    await(store.put("employees", "a", doc(1)));
+    failInsertOf(t.databasePath(), "employees", "x");
+    std::shared_ptr<HeldRun> run = await(store.holdRun());
+    await(run->store()->put("employees", "b", doc(2)));
+    EXPECT_EQ(awaitError(run->store()->put("employees", "x", doc(3))), kPlantedFailure);
+    EXPECT_EQ(awaitError(run->store()->put("employees", "d", doc(4))), kPlantedFailure);
+    QFuture<DocList> outsideRead = store.getAll("employees");
+    EXPECT_EQ(awaitError(run->end(true)), kPlantedFailure);
+    EXPECT_EQ(idsOf(await(outsideRead)), QStringList{"a"});
+    auto reopened = await(SqliteStore::open(t.dir.path()));
+    EXPECT_EQ(idsOf(await(reopened->getAll("employees"))), QStringList{"a"});
+}
+
+}  // namespace

@@ -127,15 +127,24 @@ TEST_F(BulkUploadTest, ImportsReportTheirCountsAndKeepTheScreenBusyMeanwhile) {
     EXPECT_FALSE(screen->progressBar()->isVisible());
     for (QPushButton* b : screen->buttons()) EXPECT_TRUE(b->isEnabled());
 
+    // Names already stored are skipped, and the message says which and why.
     press("Import Staff");
-    EXPECT_EQ(finished(), "Successfully imported 0 employees.") << "names already stored are skipped";
+    const QStringList lines = finished().split(u'\n');
+    ASSERT_EQ(lines.size(), 8) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], "Successfully imported 0 employees.");
+    EXPECT_EQ(lines[1], "6 rows were skipped:");
+    EXPECT_EQ(lines[2], QString::fromUtf8("• Staff row 2: the name \"Alice Johnson\" already exists in the app."));
+    EXPECT_EQ(lines[7], QString::fromUtf8("…and 1 more."));
+    MessageBar* bar = MessageBar::current(screen.get());
+    ASSERT_TRUE(bar && bar->actionButton()) << "a list of skipped rows stays until dismissed";
+    EXPECT_EQ(bar->actionButton()->text(), "Dismiss");
+    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
 
-    MessageBar::current(screen.get())->dismiss();
     nextOpen.clear();
     press("Import Full Workbook");
     EXPECT_EQ(finished(), QString()) << "a cancelled choice says nothing";
     press("Import Clients");
-    EXPECT_EQ(finished(), "Successfully imported 0 clients.");
+    EXPECT_TRUE(finished().startsWith("Successfully imported 0 clients.\n4 rows were skipped:\n"));
 
     nextOpen = t.dir.filePath("not-a-workbook.xlsx");
     QFile junk(nextOpen);
@@ -143,7 +152,40 @@ TEST_F(BulkUploadTest, ImportsReportTheirCountsAndKeepTheScreenBusyMeanwhile) {
     junk.write("plain text");
     junk.close();
     press("Import Staff");
-    EXPECT_TRUE(finished().startsWith("Error: "));
+    const QString refused = finished();
+    EXPECT_TRUE(refused.startsWith("Error: That file isn't a readable workbook: ")) << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith("Nothing from the workbook was stored.")) << refused.toStdString();
+}
+
+// Every import button stores the workbook whole or not at all, and a failure
+// says that nothing was stored.
+TEST_F(BulkUploadTest, AFailedImportStoresNothingAndSaysSo) {
+    const QString workbook = t.dir.filePath("service.xlsx");
+    ASSERT_TRUE(ExcelService::writeBulkUploadTemplate(workbook, QDate::currentDate()));
+    // The full import fails at the template's second training, after every
+    // other sheet; the staff import at its third staff member.
+    const struct {
+        const char* button;
+        const char* failing;
+    } cases[] = {
+        {"Import Full Workbook",
+         "NEW.collection = 'trainings' AND (SELECT count(*) FROM documents WHERE collection = 'trainings') = 1"},
+        {"Import Staff", "NEW.collection = 'employees' AND json_extract(NEW.data, '$.name') = 'Chloe Davis'"},
+    };
+    nextOpen = workbook;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        runSql(t.databasePath(), QStringLiteral("DROP TRIGGER IF EXISTS poison; CREATE TRIGGER poison BEFORE INSERT ON "
+                                                "documents WHEN %1 BEGIN SELECT RAISE(ABORT, 'Planted failure'); END")
+                                     .arg(QString::fromUtf8(c.failing)));
+        press(c.button);
+        EXPECT_EQ(finished(), "Error: Planted failure. Nothing from the workbook was stored.");
+        for (const QString& collection : {Collections::shiftPatterns, Collections::employees,
+                                          Collections::serviceUsers, Collections::trainings})
+            EXPECT_EQ(count(collection), 0) << collection.toStdString();
+    }
+    press("Import Clients");
+    EXPECT_TRUE(finished().startsWith("Successfully imported 4 clients.")) << "the other sheets still import";
 }
 
 TEST_F(BulkUploadTest, ExportProposesTheDocumentsFolderAndAddsTheExtension) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <map>
 #include <utility>
+#include <atomic>
 #include <thread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <sqlite3.h>
@@ -96,16 +97,25 @@ struct SqliteStore::Core {
     void insert(const QByteArray& collection, const QByteArray& id, const std::string& text);
     void insertAll(const std::vector<EncodedCollection>& collections);
     void inTransaction(const std::function<void()>& body);
+    void beginHold(quint64 run);
     void endHold(bool commit);
+    void finishHeldTransaction(bool commit);
     void notify(const QString& collection);
     void notifyEach(const QStringList& collections);
+    void publishHeldChanges(const QStringList& collections);
 
     sqlite3* db = nullptr;
     std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
-    // Between holdWrites and endHeldWrites: the one open transaction every
-    // write joins, and the message of the write that undid it, if one did.
+    // Between the start and the end of a held run: the one open transaction
+    // its writes join, the message of the write that undid it, if one did,
+    // and the collections it changed, whose listeners hear of it at the end.
     bool holding = false;
     QString heldFailure;
+    QStringList heldChanges;
+    // The held run whose jobs alone go ahead (0: none, or a hold every job
+    // joins), and everyone else's jobs, parked in their order until it ends.
+    quint64 runOwner = 0;
+    std::vector<std::function<void()>> parked;
     const std::shared_ptr<ChangeChannels> channels = std::make_shared<ChangeChannels>();
 };
 
@@ -119,7 +129,12 @@ SqliteStore::SqliteStore() : m_worker(new QThreadPool), m_core(std::make_shared<
     m_worker->setExpiryTimeout(-1);
 }
 
+SqliteStore::SqliteStore(std::shared_ptr<SqliteStore> owner, quint64 run)
+    : m_worker(owner->m_worker), m_core(owner->m_core), m_owner(std::move(owner)), m_run(run) {}
+
 SqliteStore::~SqliteStore() {
+    // A run's view borrows its owner's worker.
+    if (m_owner) return;
     if (t_runningPool == m_worker) {
         // The last reference went with a job's continuation on the worker
         // itself, which cannot wait for its own pool: another thread waits for
@@ -295,8 +310,31 @@ void SqliteStore::Core::inTransaction(const std::function<void()>& body) {
     }
 }
 
+void SqliteStore::Core::beginHold(quint64 run) {
+    if (holding) throw AppError(QStringLiteral("Writes are already being held."));
+    exec(kBegin);
+    holding = true;
+    runOwner = run;
+}
+
 void SqliteStore::Core::endHold(bool commit) {
+    QStringList changed = std::exchange(heldChanges, {});
+    std::exception_ptr failure;
+    try {
+        finishHeldTransaction(commit);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     holding = false;
+    runOwner = 0;
+    if (commit && !failure) publishHeldChanges(changed);
+    // The jobs that waited for the run go on, in their order, before any job
+    // queued after this one.
+    for (std::function<void()>& job : std::exchange(parked, {})) job();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void SqliteStore::Core::finishHeldTransaction(bool commit) {
     const QString failure = std::exchange(heldFailure, QString());
     if (!failure.isEmpty()) {
         if (commit) throw AppError(failure);
@@ -316,6 +354,11 @@ void SqliteStore::Core::endHold(bool commit) {
 }
 
 void SqliteStore::Core::notify(const QString& collection) {
+    if (holding) {
+        // Listeners must not see what the run may yet undo.
+        if (!heldChanges.contains(collection)) heldChanges.append(collection);
+        return;
+    }
     if (!channels->hasChannel(collection)) return;
     const DocListEvent event{readAll(collection), {}};
     for (const auto& listener : channels->listeners(collection)) listener->deliver(event);
@@ -333,6 +376,25 @@ void SqliteStore::Core::notifyEach(const QStringList& collections) {
         }
     }
     if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+void SqliteStore::Core::publishHeldChanges(const QStringList& collections) {
+    // The run is stored: a collection that cannot be read now reaches its
+    // listeners as an error, not the run's author as a failure.
+    for (const QString& collection : collections) {
+        try {
+            notify(collection);
+        } catch (...) {
+            const DocListEvent event{std::nullopt, errorMessage(std::current_exception())};
+            for (const auto& listener : channels->listeners(collection)) listener->deliver(event);
+        }
+    }
+}
+
+bool SqliteStore::parkedForRun(Core& core, quint64 run, std::function<void()>& job) {
+    if (!core.holding || core.runOwner == 0 || run == core.runOwner) return false;
+    core.parked.push_back(std::move(job));
+    return true;
 }
 
 QFuture<DocList> SqliteStore::getAll(const QString& collection) {
@@ -457,12 +519,37 @@ QFuture<void> SqliteStore::replaceAll(CollectionBatch collections) {
     });
 }
 
-QFuture<void> SqliteStore::holdWrites() {
-    return onWorker([](Core& core) {
-        if (core.holding) throw AppError(QStringLiteral("Writes are already being held."));
-        core.exec(kBegin);
-        core.holding = true;
+// A held run: its view of the store, and its end. Released without an end,
+// it drops the run, so nobody waits for it for ever.
+class SqliteStore::Run : public HeldRun {
+public:
+    explicit Run(std::shared_ptr<SqliteStore> view) : m_view(std::move(view)) {}
+    ~Run() override {
+        if (!m_ended) end(false);
+    }
+    std::shared_ptr<LocalStore> store() override { return m_view; }
+    QFuture<void> end(bool commit) override {
+        m_ended = true;
+        return m_view->onWorker([commit](Core& core) { core.endHold(commit); });
+    }
+
+private:
+    std::shared_ptr<SqliteStore> m_view;
+    bool m_ended = false;
+};
+
+QFuture<std::shared_ptr<HeldRun>> SqliteStore::holdRun() {
+    static std::atomic<quint64> lastRun{0};
+    const quint64 run = ++lastRun;
+    std::shared_ptr<SqliteStore> owner = m_owner ? m_owner : shared_from_this();
+    return onWorker([run](Core& core) { core.beginHold(run); }).then([owner, run] {
+        return std::shared_ptr<HeldRun>(
+            std::make_shared<Run>(std::shared_ptr<SqliteStore>(new SqliteStore(owner, run))));
     });
+}
+
+QFuture<void> SqliteStore::holdWrites() {
+    return onWorker([](Core& core) { core.beginHold(0); });
 }
 
 QFuture<void> SqliteStore::endHeldWrites(bool commit) {

@@ -3,16 +3,18 @@
 // worker thread that runs every statement in the order the operations were
 // called; every operation returns a future. Errors of the database travel as
 // AppError carrying SQLite's own message.
+#include "services/store/held_run.h"
 #include "services/store/local_store.h"
 
 #include <QFuture>
 #include <QThreadPool>
 #include <QPromise>
+#include <functional>
 #include <type_traits>
 #include <memory>
 
 
-class SqliteStore : public LocalStore {
+class SqliteStore : public LocalStore, public std::enable_shared_from_this<SqliteStore> {
 public:
     // Opens or creates cobalune.db in dataDir (created if missing). Fails with
     // SQLite's own message when the file cannot be opened or is not a database;
@@ -36,14 +38,19 @@ public:
     QFuture<void> replaceAll(CollectionBatch collections) override;
     QFuture<QStringList> collections() override;
 
-    // For a run that must change the store whole or not at all (a
-    // command-line import, say): every write from holdWrites on joins one
-    // transaction, so a process that dies before endHeldWrites leaves the
-    // store as it was. The run's own reads see its writes; its notifications
-    // go out before the commit, so it is for runs that nobody watches. A write
-    // that fails undoes everything held, and every later write until the end
-    // fails with its message. endHeldWrites commits (commit true; it fails
-    // with that message when a write failed) or undoes what was held.
+    // Begins a held run (see HeldRun) once any other run has ended. The run's
+    // store is a view of this one whose jobs alone go ahead while the run
+    // lasts; everyone else's are parked and run, in their order, once it ends.
+    QFuture<std::shared_ptr<HeldRun>> holdRun();
+
+    // For a process that is the store's only user (a command-line run): every
+    // write from holdWrites on, whoever makes it, joins one transaction, so a
+    // process that dies before endHeldWrites leaves the store as it was. The
+    // run's own reads see its writes. A write that fails undoes everything
+    // held, and every later write until the end fails with its message.
+    // endHeldWrites commits (commit true; it fails with that message when a
+    // write failed) or undoes what was held. Listeners of either kind of run
+    // hear of its changes after the commit, and of nothing when it is undone.
     QFuture<void> holdWrites();
     QFuture<void> endHeldWrites(bool commit);
 
@@ -55,7 +62,14 @@ public:
 
 private:
     struct Core;
+    class Run;
     SqliteStore();
+    // The view of a held run: the owner's connection and worker, its jobs
+    // marked as the run's.
+    SqliteStore(std::shared_ptr<SqliteStore> owner, quint64 run);
+
+    // Whether a job of that run must wait for the run being held; parks it.
+    static bool parkedForRun(Core& core, quint64 run, std::function<void()>& job);
 
     // Queues a job on the worker. The future comes from a promise rather than
     // QtConcurrent::run because a waiting caller may run a QtConcurrent task
@@ -67,7 +81,7 @@ private:
         auto promise = std::make_shared<QPromise<T>>();
         QFuture<T> future = promise->future();
         promise->start();
-        m_worker->start([promise, core = m_core, pool = m_worker, job = std::move(job)]() mutable {
+        std::function<void()> task = [promise, core = m_core, pool = m_worker, job = std::move(job)]() mutable {
             t_runningPool = pool;
             try {
                 if constexpr (std::is_void_v<T>) job(*core);
@@ -76,6 +90,9 @@ private:
                 promise->setException(std::current_exception());
             }
             promise->finish();
+        };
+        m_worker->start([core = m_core, run = m_run, task = std::move(task)]() mutable {
+            if (!parkedForRun(*core, run, task)) task();
         });
         return future;
     }
@@ -85,4 +102,8 @@ private:
 
     QThreadPool* m_worker;
     std::shared_ptr<Core> m_core;
+    // Set in a held run's view only: the store it is a view of, kept alive
+    // while the view lives, and the run its jobs belong to (0: none).
+    std::shared_ptr<SqliteStore> m_owner;
+    quint64 m_run = 0;
 };

@@ -3,6 +3,7 @@
 #include "models/app_error.h"
 #include "services/data/data_service.h"
 #include "services/data/data_service_support.h"
+#include "services/store/sqlite_store.h"
 #include "services/workbook/xlsx_reader.h"
 
 #include <QRegularExpression>
@@ -16,8 +17,8 @@
 
 namespace {
 
-// Staff records go to the store in batches of this many: one transaction, and
-// one disk sync, per batch instead of per row.
+// Staff records go to the store in batches of this many, so a large sheet is
+// never held whole; all batches join the import's one transaction.
 constexpr size_t staffBatchSize = 500;
 
 // Imports run one at a time, on a thread that may wait for the store.
@@ -105,6 +106,14 @@ public:
         if (!value || value->trimmed().isEmpty()) return std::nullopt;
         return value;
     }
+    // Why the row has no name.
+    QString missingName(int column) const {
+        const XlsxCell* found = cell(column);
+        if (found && found->kind == XlsxCell::Kind::Uncalculated)
+            return QStringLiteral("its name is a formula whose result the file does not hold; open the workbook in "
+                                  "a spreadsheet program and save it again");
+        return QStringLiteral("it has no name");
+    }
 
 private:
     // Every column the header names lies inside the table, so a cell the row
@@ -147,6 +156,10 @@ qint64 wholeStaffNumber(double value) {
     return qint64(std::clamp(cut, -limit, limit));
 }
 
+QString alreadyStored(const QString& name) {
+    return QStringLiteral("the name \"%1\" already exists in the app").arg(name.trimmed());
+}
+
 qint64 microsecondsSinceEpoch() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -154,90 +167,172 @@ qint64 microsecondsSinceEpoch() {
 
 }  // namespace
 
+void SkippedRows::add(SkippedRow row) {
+    ++total;
+    if (listed.size() < listedAtMost) listed << std::move(row);
+}
+
+// One import as one held run of the store: the sheets read and write through
+// the run's data service, so each sees what the earlier ones stored, and the
+// rows they pass over are noted. Left without a commit, the run is dropped.
+class ExcelService::Run {
+public:
+    explicit Run(DataService& data) : m_held(hold(data.store())), m_data(m_held->store()) {}
+
+    DataService& data() { return m_data; }
+    void skip(const QString& sheet, int rowIndex, const QString& reason) { m_skipped.add({sheet, rowIndex + 1, reason}); }
+    // Stores the run whole; gives the rows passed over.
+    SkippedRows commit() {
+        waitFor(m_held->end(true));
+        return std::move(m_skipped);
+    }
+
+private:
+    // Only the SQLite store keeps a run of writes together; an import never
+    // goes ahead without one.
+    static std::shared_ptr<HeldRun> hold(LocalStore& store) {
+        auto* sqlite = dynamic_cast<SqliteStore*>(&store);
+        if (!sqlite) throw AppError(QStringLiteral("This store cannot keep an import's writes together."));
+        return waitFor(sqlite->holdRun());
+    }
+
+    std::shared_ptr<HeldRun> m_held;
+    DataService m_data;
+    SkippedRows m_skipped;
+};
+
+namespace {
+
+// Runs an import on the import thread; a failure says that nothing was stored.
+template <class F>
+auto onImportThread(F body) {
+    return QtConcurrent::run(&importPool(), [body = std::move(body)] {
+        try {
+            return body();
+        } catch (...) {
+            throw AppError(ExcelService::nothingStored(errorMessage(std::current_exception())));
+        }
+    });
+}
+
+}  // namespace
+
 ExcelService::ExcelService(DataService& data) : m_data(data) {}
+
+QString ExcelService::nothingStored(const QString& reason) {
+    const QString sentence = reason.endsWith(u'.') || reason.endsWith(u'!') || reason.endsWith(u'?')
+                                 ? reason
+                                 : reason + u'.';
+    return sentence + QStringLiteral(" Nothing from the workbook was stored.");
+}
 
 std::unique_ptr<XlsxWorkbookStream> ExcelService::_pickAndOpen(const QString& path) {
     if (path.isEmpty()) return nullptr;
     return XlsxWorkbookStream::openFile(path);
 }
 
-QFuture<WorkbookImportResult> ExcelService::importWorkbook(const QString& path) {
-    return QtConcurrent::run(&importPool(), [this, path] {
+QFuture<WorkbookImport> ExcelService::importWorkbook(const QString& path) {
+    return onImportThread([this, path] {
         const std::unique_ptr<XlsxWorkbookStream> workbook = _pickAndOpen(path);
-        return workbook ? _importWorkbookNow(*workbook) : WorkbookImportResult();
+        return workbook ? _importWorkbookNow(*workbook) : WorkbookImport();
     });
 }
 
-QFuture<int> ExcelService::importEmployees(const QString& path) {
-    return QtConcurrent::run(&importPool(), [this, path] {
+QFuture<SheetImport> ExcelService::importEmployees(const QString& path) {
+    return onImportThread([this, path] {
         const std::unique_ptr<XlsxWorkbookStream> workbook = _pickAndOpen(path);
-        return workbook ? _importEmployeesNow(*workbook) : 0;
+        return workbook ? _importEmployeesNow(*workbook) : SheetImport();
     });
 }
 
-QFuture<int> ExcelService::importEmployees(std::shared_ptr<const XlsxWorkbook> workbook) {
-    return QtConcurrent::run(&importPool(), [this, workbook] { return _importEmployeesNow(*workbook); });
+QFuture<SheetImport> ExcelService::importEmployees(std::shared_ptr<const XlsxWorkbook> workbook) {
+    return onImportThread([this, workbook] { return _importEmployeesNow(*workbook); });
 }
 
-QFuture<int> ExcelService::importServiceUsers(const QString& path) {
-    return QtConcurrent::run(&importPool(), [this, path] {
+QFuture<SheetImport> ExcelService::importServiceUsers(const QString& path) {
+    return onImportThread([this, path] {
         const std::unique_ptr<XlsxWorkbookStream> workbook = _pickAndOpen(path);
-        return workbook ? _importServiceUsersNow(*workbook) : 0;
+        return workbook ? _importServiceUsersNow(*workbook) : SheetImport();
     });
 }
 
-QFuture<int> ExcelService::importServiceUsers(std::shared_ptr<const XlsxWorkbook> workbook) {
-    return QtConcurrent::run(&importPool(), [this, workbook] { return _importServiceUsersNow(*workbook); });
+QFuture<SheetImport> ExcelService::importServiceUsers(std::shared_ptr<const XlsxWorkbook> workbook) {
+    return onImportThread([this, workbook] { return _importServiceUsersNow(*workbook); });
 }
 
-QFuture<int> ExcelService::importShiftPatterns(std::shared_ptr<const XlsxWorkbook> workbook) {
-    return QtConcurrent::run(&importPool(), [this, workbook] { return _importShiftPatternsNow(*workbook); });
+QFuture<SheetImport> ExcelService::importShiftPatterns(std::shared_ptr<const XlsxWorkbook> workbook) {
+    return onImportThread([this, workbook] { return _importShiftPatternsNow(*workbook); });
 }
 
-QFuture<int> ExcelService::importTrainings(std::shared_ptr<const XlsxWorkbook> workbook) {
-    return QtConcurrent::run(&importPool(), [this, workbook] { return _importTrainingsNow(*workbook); });
+QFuture<SheetImport> ExcelService::importTrainings(std::shared_ptr<const XlsxWorkbook> workbook) {
+    return onImportThread([this, workbook] { return _importTrainingsNow(*workbook); });
 }
 
-WorkbookImportResult ExcelService::_importWorkbookNow(const XlsxWorkbook& workbook) {
+WorkbookImport ExcelService::_importWorkbookNow(const XlsxWorkbook& workbook) {
     return _importWorkbookNow(XlsxWorkbookRows(workbook));
 }
-int ExcelService::_importEmployeesNow(const XlsxWorkbook& workbook) {
+SheetImport ExcelService::_importEmployeesNow(const XlsxWorkbook& workbook) {
     return _importEmployeesNow(XlsxWorkbookRows(workbook));
 }
-int ExcelService::_importServiceUsersNow(const XlsxWorkbook& workbook) {
+SheetImport ExcelService::_importServiceUsersNow(const XlsxWorkbook& workbook) {
     return _importServiceUsersNow(XlsxWorkbookRows(workbook));
 }
-int ExcelService::_importShiftPatternsNow(const XlsxWorkbook& workbook) {
+SheetImport ExcelService::_importShiftPatternsNow(const XlsxWorkbook& workbook) {
     return _importShiftPatternsNow(XlsxWorkbookRows(workbook));
 }
-int ExcelService::_importTrainingsNow(const XlsxWorkbook& workbook) {
+SheetImport ExcelService::_importTrainingsNow(const XlsxWorkbook& workbook) {
     return _importTrainingsNow(XlsxWorkbookRows(workbook));
 }
 
-WorkbookImportResult ExcelService::_importWorkbookNow(const XlsxRowSource& workbook) {
+SheetImport ExcelService::_importEmployeesNow(const XlsxRowSource& workbook) {
+    return importSheetNow(workbook, importEmployeesIn);
+}
+SheetImport ExcelService::_importServiceUsersNow(const XlsxRowSource& workbook) {
+    return importSheetNow(workbook, importServiceUsersIn);
+}
+SheetImport ExcelService::_importShiftPatternsNow(const XlsxRowSource& workbook) {
+    return importSheetNow(workbook, importShiftPatternsIn);
+}
+SheetImport ExcelService::_importTrainingsNow(const XlsxRowSource& workbook) {
+    return importSheetNow(workbook, importTrainingsIn);
+}
+
+SheetImport ExcelService::importSheetNow(const XlsxRowSource& workbook, int (*importIn)(Run&, const XlsxRowSource&)) {
+    Run run(m_data);
+    SheetImport result;
+    result.count = importIn(run, workbook);
+    result.skipped = run.commit();
+    return result;
+}
+
+WorkbookImport ExcelService::_importWorkbookNow(const XlsxRowSource& workbook) {
     QStringList names = workbook.sheetNames();
     for (QString& name : names) name = name.toLower();
     const auto anySheet = [&names](bool (*test)(const QString&)) { return std::any_of(names.begin(), names.end(), test); };
 
-    WorkbookImportResult result;
-    if (anySheet(isShiftSheet)) result.emplace_back(QStringLiteral("Shifts"), _importShiftPatternsNow(workbook));
-    if (anySheet(isStaffSheet)) result.emplace_back(QStringLiteral("Staff"), _importEmployeesNow(workbook));
-    if (anySheet(isClientSheet)) result.emplace_back(QStringLiteral("Clients"), _importServiceUsersNow(workbook));
-    if (anySheet(isTrainingSheet)) result.emplace_back(QStringLiteral("Training"), _importTrainingsNow(workbook));
+    Run run(m_data);
+    WorkbookImport result;
+    if (anySheet(isShiftSheet)) result.counts.emplace_back(QStringLiteral("Shifts"), importShiftPatternsIn(run, workbook));
+    if (anySheet(isStaffSheet)) result.counts.emplace_back(QStringLiteral("Staff"), importEmployeesIn(run, workbook));
+    if (anySheet(isClientSheet)) result.counts.emplace_back(QStringLiteral("Clients"), importServiceUsersIn(run, workbook));
+    if (anySheet(isTrainingSheet)) result.counts.emplace_back(QStringLiteral("Training"), importTrainingsIn(run, workbook));
+    result.skipped = run.commit();
     return result;
 }
 
-int ExcelService::_importEmployeesNow(const XlsxRowSource& workbook) {
+int ExcelService::importEmployeesIn(Run& run, const XlsxRowSource& workbook) {
     const QStringList sheets = workbook.sheetNames();
     const std::optional<int> sheet = pickSheet(sheets, isStaffSheet, true);
     if (!sheet) return 0;
+    const QString& sheetName = sheets.at(*sheet);
+    DataService& data = run.data();
     struct {
         int name, role, contract, min, max, birth, place, user, status, end, group, holiday;
     } column{};
     QSet<QString> storedNames;
     const auto onHeader = [&](const TableHeader& header) {
         column.name = header.column({QStringLiteral("name")}, {QStringLiteral("user")});
-        requireNameColumnFound(column.name, sheets.at(*sheet));
+        requireNameColumnFound(column.name, sheetName);
         column.role = header.column({QStringLiteral("role")});
         column.contract = header.column({QStringLiteral("contract hours")});
         column.min = header.column({QStringLiteral("min")});
@@ -249,32 +344,27 @@ int ExcelService::_importEmployeesNow(const XlsxRowSource& workbook) {
         column.end = header.column({QStringLiteral("expiry"), QStringLiteral("end date")});
         column.group = header.column({QStringLiteral("group")});
         column.holiday = header.column({QStringLiteral("holiday")});
-        for (const EmployeeModel& employee : valueOf(waitFor(m_data.tryFetchEmployees())))
+        for (const EmployeeModel& employee : valueOf(waitFor(data.tryFetchEmployees())))
             storedNames.insert(nameKey(employee.name));
     };
 
-    // Rows are stored in order, a batch at a time. A refused batch (by the store,
-    // or holding a record that would not read back) is added again record by
-    // record, so the records before the failing one are stored and the failure
-    // ends the import, as adding one by one would.
+    // A batch the store refuses, or holding a record that would not read
+    // back, fails the import, which then stores nothing.
     std::vector<EmployeeModel> batch;
-    const auto storeBatch = [this, &batch] {
+    const auto storeBatch = [&data, &batch] {
         if (batch.empty()) return;
         DocBatch docs;
         docs.reserve(batch.size());
         for (const EmployeeModel& employee : batch) docs.push_back({DataService::newId(), employee.toMap()});
-        try {
-            waitFor(DataServiceSupport::putRecords<EmployeeModel>(m_data.store(), Collections::employees, docs));
-        } catch (const QException&) {
-            for (const EmployeeModel& employee : batch) waitFor(m_data.addEmployee(employee));
-        }
+        waitFor(DataServiceSupport::putRecords<EmployeeModel>(data.store(), Collections::employees, docs));
         batch.clear();
     };
 
     int created = 0;
     readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
         const std::optional<QString> name = row.name(column.name);
-        if (!name || storedNames.contains(nameKey(*name))) return;
+        if (!name) return run.skip(sheetName, row.index(), row.missingName(column.name));
+        if (storedNames.contains(nameKey(*name))) return run.skip(sheetName, row.index(), alreadyStored(*name));
 
         EmployeeModel employee;
         employee.name = *name;
@@ -300,18 +390,20 @@ int ExcelService::_importEmployeesNow(const XlsxRowSource& workbook) {
     return created;
 }
 
-int ExcelService::_importServiceUsersNow(const XlsxRowSource& workbook) {
+int ExcelService::importServiceUsersIn(Run& run, const XlsxRowSource& workbook) {
     const QStringList sheets = workbook.sheetNames();
     const std::optional<int> sheet = pickSheet(sheets, isClientSheet, true);
     if (!sheet) return 0;
+    const QString& sheetName = sheets.at(*sheet);
+    DataService& data = run.data();
     struct {
         int name, initials, address, location, am, pm, group, regular, important;
     } column{};
     QSet<QString> storedNames;
-    QList<EmployeeModel> staff;
+    std::optional<StaffNameTable> staffNames;
     const auto onHeader = [&](const TableHeader& header) {
         column.name = header.column({QStringLiteral("name")}, {QStringLiteral("staff"), QStringLiteral("regular")});
-        requireNameColumnFound(column.name, sheets.at(*sheet));
+        requireNameColumnFound(column.name, sheetName);
         column.initials = header.column({QStringLiteral("initial")});
         column.address = header.column({QStringLiteral("address")});
         column.location = header.column({QStringLiteral("location")});
@@ -320,15 +412,16 @@ int ExcelService::_importServiceUsersNow(const XlsxRowSource& workbook) {
         column.group = header.column({QStringLiteral("group")});
         column.regular = header.column({QStringLiteral("regular")});
         column.important = header.column({QStringLiteral("important")});
-        for (const ServiceUserModel& client : valueOf(waitFor(m_data.tryFetchServiceUsers())))
+        for (const ServiceUserModel& client : valueOf(waitFor(data.tryFetchServiceUsers())))
             storedNames.insert(nameKey(client.name));
-        staff = valueOf(waitFor(m_data.tryFetchEmployees()));
+        staffNames.emplace(valueOf(waitFor(data.tryFetchEmployees())));
     };
 
     QList<ServiceUserModel> clients;
     readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
         const std::optional<QString> name = row.name(column.name);
-        if (!name || storedNames.contains(nameKey(*name))) return;
+        if (!name) return run.skip(sheetName, row.index(), row.missingName(column.name));
+        if (storedNames.contains(nameKey(*name))) return run.skip(sheetName, row.index(), alreadyStored(*name));
 
         ServiceUserModel client;
         client.name = *name;
@@ -338,27 +431,28 @@ int ExcelService::_importServiceUsersNow(const XlsxRowSource& workbook) {
         client.staff_required_am = wholeStaffNumber(row.number(column.am, 1));
         client.staff_required_pm = wholeStaffNumber(row.number(column.pm, 1));
         client.group = row.text(column.group, QStringLiteral("General"));
-        client.assignedStaffIds = resolveStaffIds(parseListCell(row.text(column.regular)), staff).ids;
+        client.assignedStaffIds = staffNames->resolve(parseListCell(row.text(column.regular))).ids;
         client.importantDates =
             parseImportantDatesCell(row.dateText(column.important),
                                     QStringLiteral("imp_%1_%2").arg(microsecondsSinceEpoch()).arg(row.index()));
         clients << client;
     });
-    if (!clients.isEmpty()) waitFor(m_data.batchAddServiceUsers(clients));
+    if (!clients.isEmpty()) waitFor(data.batchAddServiceUsers(clients));
     return int(clients.size());
 }
 
-int ExcelService::_importShiftPatternsNow(const XlsxRowSource& workbook) {
+int ExcelService::importShiftPatternsIn(Run& run, const XlsxRowSource& workbook) {
     const QStringList sheets = workbook.sheetNames();
     const std::optional<int> sheet = pickSheet(sheets, isShiftSheet, false);
     if (!sheet) return 0;
+    const QString& sheetName = sheets.at(*sheet);
     struct {
         int id, name, start, end;
     } column{};
     const auto onHeader = [&](const TableHeader& header) {
         column.id = header.column({QStringLiteral("id")});
         column.name = header.column({QStringLiteral("name")});
-        requireNameColumnFound(column.name, sheets.at(*sheet));
+        requireNameColumnFound(column.name, sheetName);
         column.start = header.column({QStringLiteral("start")});
         column.end = header.column({QStringLiteral("end")});
     };
@@ -368,10 +462,12 @@ int ExcelService::_importShiftPatternsNow(const XlsxRowSource& workbook) {
     int written = 0;
     readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
         const std::optional<QString> name = row.name(column.name);
-        if (!name) return;
+        if (!name) return run.skip(sheetName, row.index(), row.missingName(column.name));
         const std::optional<QString> start = parseTimeString(row.text(column.start));
         const std::optional<QString> end = parseTimeString(row.text(column.end));
-        if (!start || !end) return;
+        if (!start || !end)
+            return run.skip(sheetName, row.index(),
+                            QStringLiteral("its start or end time is not a 24-hour time such as 08:00"));
 
         ShiftPattern pattern;
         pattern.name = name->trimmed();
@@ -381,46 +477,51 @@ int ExcelService::_importShiftPatternsNow(const XlsxRowSource& workbook) {
         pattern.startTime = *start;
         pattern.endTime = *end;
         pattern.colorValue = 0xFFE0F2F1;
-        waitFor(m_data.saveShiftPattern(pattern));
+        waitFor(run.data().saveShiftPattern(pattern));
         ++written;
     });
     return written;
 }
 
-int ExcelService::_importTrainingsNow(const XlsxRowSource& workbook) {
+int ExcelService::importTrainingsIn(Run& run, const XlsxRowSource& workbook) {
     const QStringList sheets = workbook.sheetNames();
     const std::optional<int> sheet = pickSheet(sheets, isTrainingSheet, false);
     if (!sheet) return 0;
+    const QString& sheetName = sheets.at(*sheet);
+    DataService& data = run.data();
     struct {
         int name, date, end, location, staff;
     } column{};
     QSet<QString> storedNames;
-    QList<EmployeeModel> staff;
+    std::optional<StaffNameTable> staffNames;
     const auto onHeader = [&](const TableHeader& header) {
         column.name = header.column({QStringLiteral("name")}, {QStringLiteral("staff")});
-        requireNameColumnFound(column.name, sheets.at(*sheet));
+        requireNameColumnFound(column.name, sheetName);
         column.date = header.column({QStringLiteral("start"), QStringLiteral("date")}, {QStringLiteral("end")});
         column.end = header.column({QStringLiteral("end")});
         column.location = header.column({QStringLiteral("location")});
         column.staff = header.column({QStringLiteral("staff"), QStringLiteral("assigned")});
-        for (const TrainingModel& training : waitFor(m_data.fetchTrainings())) storedNames.insert(nameKey(training.name));
-        staff = valueOf(waitFor(m_data.tryFetchEmployees()));
+        for (const TrainingModel& training : waitFor(data.fetchTrainings())) storedNames.insert(nameKey(training.name));
+        staffNames.emplace(valueOf(waitFor(data.tryFetchEmployees())));
     };
 
     int created = 0;
     readTable(workbook, *sheet, onHeader, [&](const TableRow& row) {
         const std::optional<QString> name = row.name(column.name);
-        if (!name || storedNames.contains(nameKey(*name))) return;
+        if (!name) return run.skip(sheetName, row.index(), row.missingName(column.name));
+        if (storedNames.contains(nameKey(*name))) return run.skip(sheetName, row.index(), alreadyStored(*name));
         const OptionalDate date = parseDateString(row.dateText(column.date));
-        if (!date) return;
+        if (!date)
+            return run.skip(sheetName, row.index(),
+                            QStringLiteral("its start date is not a date such as 2025-03-01 or 01/03/2025"));
 
         TrainingModel training;
         training.name = name->trimmed();
         training.date = *date;
         training.endDate = parseDateString(row.dateText(column.end));
         training.location = row.text(column.location, QString());
-        training.assignedStaffIds = resolveStaffIds(parseListCell(row.text(column.staff)), staff).ids;
-        waitFor(m_data.saveTraining(training));
+        training.assignedStaffIds = staffNames->resolve(parseListCell(row.text(column.staff))).ids;
+        waitFor(data.saveTraining(training));
         ++created;
     });
     return created;

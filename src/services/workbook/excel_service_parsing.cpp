@@ -103,14 +103,21 @@ QList<ImportantDateModel> ExcelService::parseImportantDatesCell(const std::optio
     return dates;
 }
 
-ResolvedStaffIds ExcelService::resolveStaffIds(const QStringList& names, const QList<EmployeeModel>& staff) {
-    QHash<QString, QString> idByName;
-    for (const EmployeeModel& employee : staff) idByName.insert(employee.name.toLower().trimmed(), employee.id);
+StaffNameTable::StaffNameTable(const QList<EmployeeModel>& staff) {
+    m_idByName.reserve(staff.size());
+    for (const EmployeeModel& employee : staff) m_idByName.insert(employee.name.toLower().trimmed(), employee.id);
+}
+
+ResolvedStaffIds StaffNameTable::resolve(const QStringList& names) const {
     ResolvedStaffIds resolved;
     for (const QString& name : names) {
-        const auto found = idByName.constFind(name.toLower().trimmed());
-        if (found != idByName.constEnd()) resolved.ids << *found;
+        const auto found = m_idByName.constFind(name.toLower().trimmed());
+        if (found != m_idByName.constEnd()) resolved.ids << *found;
         else resolved.notFound << name;
     }
     return resolved;
+}
+
+ResolvedStaffIds ExcelService::resolveStaffIds(const QStringList& names, const QList<EmployeeModel>& staff) {
+    return StaffNameTable(staff).resolve(names);
 }

@@ -256,6 +256,7 @@ struct WrittenCell {
     enum class Type { Number, Shared, InlineString, String, Error, Boolean, Date } type = Type::Number;
     int style = 0;
     bool hasValue = false;
+    bool hasFormula = false;
     QString value;
     bool hasInlineString = false;
     QString inlineString;
@@ -278,7 +279,7 @@ XlsxCell readCell(const WrittenCell& c, const SheetContext& context) {
         if (c.hasInlineString) return XlsxCell::fromText(c.inlineString);
         return c.hasValue ? XlsxCell::fromText(decodeEscapes(c.value)) : XlsxCell();
     }
-    if (!c.hasValue) return XlsxCell();
+    if (!c.hasValue) return c.hasFormula ? XlsxCell::uncalculatedFormula() : XlsxCell();
     if (c.type == Type::Shared) {
         double index = -1;
         // Written so that a NaN index ("nan" reads as a number) is refused too.
@@ -440,6 +441,8 @@ private:
                 if (depth != cellDepth + 1) continue;
                 if (m_xml.name() == u"v" && !written.hasValue) {
                     written.hasValue = inValue = true;
+                } else if (m_xml.name() == u"f") {
+                    written.hasFormula = true;
                 } else if (m_xml.name() == u"is" && !written.hasInlineString) {
                     written.hasInlineString = true;
                     written.inlineString = readStringItem(m_xml, tooLong);

@@ -52,6 +52,12 @@ XlsxCell XlsxCell::fromTimeOfDay(qint64 msecsSinceMidnight) {
     return cell;
 }
 
+XlsxCell XlsxCell::uncalculatedFormula() {
+    XlsxCell cell;
+    cell.kind = Kind::Uncalculated;
+    return cell;
+}
+
 QDateTime XlsxCell::wallClock() const {
     return QDateTime::fromMSecsSinceEpoch(qint64(number), Qt::UTC);
 }
@@ -59,6 +65,7 @@ QDateTime XlsxCell::wallClock() const {
 std::optional<QString> XlsxCell::toText() const {
     switch (kind) {
     case Kind::Empty:
+    case Kind::Uncalculated:
         return std::nullopt;
     case Kind::Text:
         return text;

@@ -8,7 +8,9 @@
 #include <vector>
 
 struct XlsxCell {
-    enum class Kind : unsigned char { Empty, Text, Number, Boolean, DateTime, TimeOfDay };
+    // Uncalculated: a formula whose result the file does not hold (some
+    // writers store formulas only); it reads as an empty cell, but is there.
+    enum class Kind : unsigned char { Empty, Text, Number, Boolean, DateTime, TimeOfDay, Uncalculated };
 
     Kind kind = Kind::Empty;
     // Position in its row, counting from 0.
@@ -24,6 +26,7 @@ struct XlsxCell {
     static XlsxCell fromBoolean(bool value);
     static XlsxCell fromDateTime(const QDateTime& wallClock);
     static XlsxCell fromTimeOfDay(qint64 msecsSinceMidnight);
+    static XlsxCell uncalculatedFormula();
 
     bool isEmpty() const { return kind == Kind::Empty; }
     // The cell as text: texts as they are, whole numbers without a fraction, other

@@ -36,6 +36,31 @@ constexpr QRgb blue = 0xFF1E88E5, deepPurple = 0xFF5E35B1, indigo = 0xFF3949AB, 
                green = 0xFF43A047, orange = 0xFFFB8C00, red = 0xFFE53935, darkRed = 0xFFB71C1C,
                tipFill = 0xFFFFF3E0, tipText = 0xFF6D4C41;
 
+// The rows an import passed over, a line each, the first few only; empty
+// when none were.
+QString skippedRowsText(const SkippedRows& skipped) {
+    if (skipped.total == 0) return {};
+    QStringList lines{skipped.total == 1 ? QStringLiteral("1 row was skipped:")
+                                         : QStringLiteral("%1 rows were skipped:").arg(skipped.total)};
+    for (const SkippedRow& row : skipped.listed)
+        lines << QStringLiteral("• %1 row %2: %3.").arg(row.sheet, QString::number(row.row), row.reason);
+    if (const qsizetype rest = skipped.total - skipped.listed.size(); rest > 0)
+        lines << QStringLiteral("…and %1 more.").arg(rest);
+    return lines.join(u'\n');
+}
+
+// An import's result: what was stored, then what was passed over. A message
+// that lists skipped rows stays until it is dismissed, so it can be read.
+void showImported(QWidget* screen, const QString& stored, const SkippedRows& skipped, int durationMs) {
+    const QString passedOver = skippedRowsText(skipped);
+    if (passedOver.isEmpty()) {
+        MessageBar::show(screen, stored, MessageKind::success, durationMs);
+        return;
+    }
+    MessageBar::show(screen, stored + u'\n' + passedOver, MessageKind::success, MessageBar::untilDismissed,
+                     MessageAction{QStringLiteral("Dismiss"), {}});
+}
+
 const QString jsonFilter = QStringLiteral("Backup files (*.json)");
 const QString xlsxFilter = QStringLiteral("Excel workbooks (*.xlsx)");
 
@@ -335,13 +360,13 @@ void BulkUploadScreen::importWorkbook() {
     setBusy(true);
     m_excel->importWorkbook(path)
         .then(this,
-              [this](const WorkbookImportResult& result) {
+              [this](const WorkbookImport& result) {
                   setBusy(false);
-                  if (result.empty()) return;
+                  if (result.counts.empty()) return;
                   QStringList parts;
-                  for (const auto& [label, count] : result) parts << QStringLiteral("%1 %2").arg(count).arg(label);
-                  MessageBar::show(this, QStringLiteral("Workbook imported: %1").arg(parts.join(QStringLiteral(" · "))),
-                                   MessageKind::success, 5000);
+                  for (const auto& [label, count] : result.counts) parts << QStringLiteral("%1 %2").arg(count).arg(label);
+                  showImported(this, QStringLiteral("Workbook imported: %1").arg(parts.join(QStringLiteral(" · "))),
+                               result.skipped, 5000);
               })
         .onFailed(this, [this] {
             setBusy(false);
@@ -354,10 +379,10 @@ void BulkUploadScreen::importStaff() {
     setBusy(true);
     m_excel->importEmployees(path)
         .then(this,
-              [this](int count) {
+              [this](const SheetImport& result) {
                   setBusy(false);
-                  MessageBar::show(this, QStringLiteral("Successfully imported %1 employees.").arg(count),
-                                   MessageKind::success);
+                  showImported(this, QStringLiteral("Successfully imported %1 employees.").arg(result.count),
+                               result.skipped, MessageBar::defaultDurationMs);
               })
         .onFailed(this, [this] {
             setBusy(false);
@@ -370,10 +395,10 @@ void BulkUploadScreen::importClients() {
     setBusy(true);
     m_excel->importServiceUsers(path)
         .then(this,
-              [this](int count) {
+              [this](const SheetImport& result) {
                   setBusy(false);
-                  MessageBar::show(this, QStringLiteral("Successfully imported %1 clients.").arg(count),
-                                   MessageKind::success);
+                  showImported(this, QStringLiteral("Successfully imported %1 clients.").arg(result.count),
+                               result.skipped, MessageBar::defaultDurationMs);
               })
         .onFailed(this, [this] {
             setBusy(false);
