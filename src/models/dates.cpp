@@ -146,10 +146,19 @@ OptionalDate parseIso(const std::string& text) {
     month = month - 1 - floorDiv(month - 1, 12) * 12 + 1;
     const qint64 days = daysFromCivil(year, month, 1) + day - 1;
     const qint64 wallMs = days * kMsPerDay + ((hour * 60 + minute) * 60 + second) * 1000 + ms;
-    const qint64 epochMs = wallMs - offsetMinutes * 60'000;
-    if (epochMs > kMaxDateMs || epochMs < -kMaxDateMs) return std::nullopt;
-    if (utc) return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC);
-    return localFromWallClock(wallMs);
+    if (utc) {
+        const qint64 epochMs = wallMs - offsetMinutes * 60'000;
+        if (epochMs > kMaxDateMs || epochMs < -kMaxDateMs) return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC);
+    }
+    // The limit is on the instant, not on the wall clock, which lies up to a
+    // day from it: the first instant, written as London's local time of then
+    // (75 seconds behind), must read back.
+    if (wallMs > kMaxDateMs + kMsPerDay || wallMs < -kMaxDateMs - kMsPerDay) return std::nullopt;
+    const QDateTime local = localFromWallClock(wallMs);
+    const qint64 instant = local.toMSecsSinceEpoch();
+    if (!local.isValid() || instant > kMaxDateMs || instant < -kMaxDateMs) return std::nullopt;
+    return local;
 }
 
 [[noreturn]] void tooLarge(const Json& value) {
