@@ -111,7 +111,7 @@ TEST_F(GroupsScreenTest, DeletedMembersStillCountAndCancelChangesNothing) {
     GroupsScreen screen(data);
     screen.show();
     ASSERT_TRUE(spinUntil([&] { return ready(screen); }));
-    EXPECT_EQ(screen.clients()->index(0).data(CardRole::Lines).toStringList(), QStringList{"1 Members"});
+    EXPECT_EQ(screen.clients()->index(0).data(CardRole::Lines).toStringList(), QStringList{"1 Member"});
     emit screen.clientList()->cardActivated(screen.clients()->index(0));
     EXPECT_EQ(screen.manager()->page(), GroupMembersManager::Page::invalidMembers);
 

@@ -77,6 +77,17 @@ TEST_F(HolidaysTest, ListRowsCountHolidaysAndOpenTheManager) {
     StaffListWidget* list = screen.staffList();
     ASSERT_TRUE(spinUntil([&] { return list->model()->rowCount() == 1; }));
     EXPECT_EQ(list->model()->index(0).data(CardRole::Lines).toStringList(), QStringList{"2 booked holidays"});
+    // One booking reads in the singular, none and several in the plural.
+    const std::pair<QList<QDateTime>, QString> counts[] = {
+        {{day(6)}, "1 booked holiday"}, {{}, "0 booked holidays"}, {{day(6), day(7), day(9)}, "3 booked holidays"}};
+    for (const auto& [holidays, text] : counts) {
+        EmployeeModel changed = storedAnn();
+        changed.holidays = holidays;
+        await(data.updateEmployee("ann", changed));
+        EXPECT_TRUE(spinUntil([&, &text = text] {
+            return list->model()->index(0).data(CardRole::Lines).toStringList() == QStringList{text};
+        })) << text.toStdString();
+    }
     emit list->view()->cardActivated(list->proxy()->index(0, 0));
     ASSERT_EQ(screen.depth(), 1);
     auto* page = qobject_cast<HolidayManagerPage*>(screen.top());

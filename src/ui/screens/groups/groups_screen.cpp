@@ -1,5 +1,6 @@
 #include "ui/screens/groups/groups_screen.h"
 
+#include "models/count_text.h"
 #include "services/data/data_service.h"
 #include "ui/screens/groups/group_members_manager.h"
 #include "ui/widgets/app_help.h"
@@ -25,7 +26,7 @@ const HelpTopic groupsHelp{
 QVariant ClientGroupListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const ServiceUserModel& client = record(index.row());
-    const QString members = QStringLiteral("%1 Members").arg(client.assignedStaffIds.size());
+    const QString members = countText(client.assignedStaffIds.size(), QStringLiteral("Member"), QStringLiteral("Members"));
     switch (role) {
     case Qt::DisplayRole:
         return client.name;

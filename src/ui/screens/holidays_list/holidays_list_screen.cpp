@@ -1,5 +1,6 @@
 #include "ui/screens/holidays_list/holidays_list_screen.h"
 
+#include "models/count_text.h"
 #include "ui/screens/holidays_list/holiday_manager_page.h"
 #include "ui/widgets/staff_list_widget.h"
 
@@ -9,7 +10,7 @@ StaffListWidget* holidaysList(DataService& data) {
     StaffListOptions options;
     options.title = QStringLiteral("Staff Holidays");
     options.subtitleBuilder = [](const EmployeeModel& staff) {
-        return CardSubtitle{QStringLiteral("%1 booked holidays").arg(staff.holidays.size()), {}, false};
+        return CardSubtitle{countText(staff.holidays.size(), QStringLiteral("booked holiday"), QStringLiteral("booked holidays")), {}, false};
     };
     options.detailBuilder = [&data](const EmployeeModel& staff) { return new HolidayManagerPage(data, staff); };
     return new StaffListWidget(data, options);
