@@ -1,12 +1,12 @@
 #include "ui/screens/bulk_upload/restore_confirm_dialog.h"
 
+#include "models/date_text.h"
 #include "services/store/collections.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,8 +43,7 @@ QString RestoreConfirmDialog::collectionLabel(const QString& collection) {
 }
 
 QStringList RestoreConfirmDialog::summaryLines(const BackupInfo& info) {
-    const QString when =
-        QLocale(QLocale::English, QLocale::UnitedKingdom).toString(info.createdAt, QStringLiteral("ddd dd MMM yyyy, HH:mm"));
+    const QString when = dateText(info.createdAt, QStringLiteral("ddd dd MMM yyyy, HH:mm"));
     QStringList lines{QStringLiteral("This backup was made on %1 by app version %2, and contains %3 records:")
                           .arg(when, info.appVersion, QString::number(info.documentCount))};
     for (const auto& [collection, count] : info.collectionCounts)

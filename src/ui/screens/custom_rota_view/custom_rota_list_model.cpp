@@ -1,17 +1,12 @@
 #include "ui/screens/custom_rota_view/custom_rota_list_model.h"
 
+#include "models/date_text.h"
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPainter>
 
 namespace {
-
-const QLocale& english() {
-    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
-    return locale;
-}
 
 QString title(const CustomRotaRow& row) { return row.clientName + QStringLiteral(" - ") + row.shiftName; }
 QString staffLine(const CustomRotaRow& row) { return QStringLiteral("Staff: ") + row.staffName; }
@@ -42,7 +37,7 @@ QVariant CustomRotaListModel::data(const QModelIndex& index, int role) const {
     case DateRole: return r.date;
     case ColorRole: return QColor::fromRgba(QRgb(r.colorValue));
     case Qt::AccessibleTextRole:
-        return english().toString(r.date, QStringLiteral("ddd dd MMM yyyy")) + QStringLiteral(", ") + title(r) +
+        return dateText(r.date, QStringLiteral("ddd dd MMM yyyy")) + QStringLiteral(", ") + title(r) +
                QStringLiteral(", ") + staffLine(r);
     default: return {};
     }
@@ -72,7 +67,7 @@ void CustomRotaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(bold);
     painter->setPen(QColor::fromRgb(scheme.primary));
     painter->drawText(dayBox.adjusted(0, 0, 0, -dayBox.height() / 2), Qt::AlignHCenter | Qt::AlignBottom,
-                      english().toString(date, QStringLiteral("ddd")));
+                      dateText(date, QStringLiteral("ddd")));
     painter->setFont(option.font);
     painter->setPen(QColor::fromRgb(scheme.onSurface));
     painter->drawText(dayBox.adjusted(0, dayBox.height() / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,

@@ -1,6 +1,7 @@
 #include "ui/screens/custom_rota_view/custom_rota_view_screen.h"
 
 #include "models/app_error.h"
+#include "models/date_text.h"
 #include "services/print/custom_rota_print.h"
 #include "services/print/native_print_service.h"
 #include "services/print/rota_pdf_service.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextStream>
@@ -187,7 +187,7 @@ QPushButton* CustomRotaViewScreen::dateTile(const QString& iconName, const QStri
 
 void CustomRotaViewScreen::updateTiles() {
     for (auto [tile, date] : {std::pair{m_startTile, m_rangeStart}, std::pair{m_endTile, m_rangeEnd}}) {
-        const QString value = QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("dd MMM yyyy"));
+        const QString value = dateText(date, QStringLiteral("dd MMM yyyy"));
         tile->setText(tile->property("tileLabel").toString() + QLatin1Char('\n') + value);
         tile->setAccessibleDescription(value);
     }

@@ -1,16 +1,10 @@
 #include "ui/screens/dashboard/dashboard_entries.h"
 
+#include "models/date_text.h"
 #include "services/engine/compliance_status.h"
 
-#include <QLocale>
 
 namespace {
-
-// English names whatever the desktop's language: "Mon, 06 May".
-QString english(const QDate& date, const QString& format) {
-    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
-    return locale.toString(date, format);
-}
 
 const QString dot = QStringLiteral(" • ");
 
@@ -28,7 +22,7 @@ QList<DashboardEntry> unfilledShifts(const QList<UnfilledShift>& shifts) {
     QList<DashboardEntry> entries;
     entries.reserve(shifts.size());
     for (const UnfilledShift& shift : shifts)
-        entries.append({shift.clientName, english(shift.date, QStringLiteral("ddd, dd MMM")) + dot + shift.shiftName,
+        entries.append({shift.clientName, dateText(shift.date, QStringLiteral("ddd, dd MMM")) + dot + shift.shiftName,
                         open(AppScreen::rota)});
     return entries;
 }
@@ -38,7 +32,7 @@ QList<DashboardEntry> serviceEndDates(const DashboardBase& base, const QDate& to
     for (const ExpiringEmployee& e : DashboardService::computeUpcomingServiceEndDates(base.staff, today)) {
         NavigationRequest request = open(AppScreen::employees);
         request.employeeSearchQuery = e.employee.name;
-        entries.append({e.employee.name, QStringLiteral("Ends ") + english(e.endDate, QStringLiteral("ddd, dd MMM yyyy")),
+        entries.append({e.employee.name, QStringLiteral("Ends ") + dateText(e.endDate, QStringLiteral("ddd, dd MMM yyyy")),
                         request});
     }
     return entries;
@@ -51,7 +45,7 @@ QList<DashboardEntry> importantDatesNeedingStaff(const DashboardBase& base, cons
         NavigationRequest request = open(AppScreen::importantDates);
         request.importantDatesClientId = d.client.id;
         entries.append({d.client.name,
-                        english(d.importantDate.date.date(), QStringLiteral("ddd, dd MMM")) + dot + d.importantDate.type,
+                        dateText(d.importantDate.date.date(), QStringLiteral("ddd, dd MMM")) + dot + d.importantDate.type,
                         request});
     }
     return entries;
@@ -62,7 +56,7 @@ QList<DashboardEntry> expiringCompliance(const DashboardBase& base, const QDate&
     for (const ComplianceRecordModel& r : ComplianceStatus::computeExpiringRecords(today, base.complianceRecords)) {
         const QString expiry = r.expiryDate
                                    ? QStringLiteral("Expires ") +
-                                         english(r.expiryDate->date(), QStringLiteral("ddd, dd MMM yyyy"))
+                                         dateText(r.expiryDate->date(), QStringLiteral("ddd, dd MMM yyyy"))
                                    : QStringLiteral("No expiry date");
         entries.append({base.staffName(r.employeeId) + QStringLiteral(" — ") + r.name, expiry,
                         open(AppScreen::compliance)});
@@ -74,8 +68,8 @@ QList<DashboardEntry> pendingTimeOff(const DashboardBase& base) {
     QList<DashboardEntry> entries;
     for (const TimeOffRequestModel& t : DashboardService::computePendingTimeOffRequests(base.pendingTimeOff))
         entries.append({base.staffName(t.employeeId),
-                        english(t.startDate.date(), QStringLiteral("dd MMM")) + QStringLiteral(" — ") +
-                            english(t.endDate.date(), QStringLiteral("dd MMM yyyy")),
+                        dateText(t.startDate.date(), QStringLiteral("dd MMM")) + QStringLiteral(" — ") +
+                            dateText(t.endDate.date(), QStringLiteral("dd MMM yyyy")),
                         open(AppScreen::holidays)});
     return entries;
 }
