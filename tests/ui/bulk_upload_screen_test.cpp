@@ -143,8 +143,10 @@ TEST_F(BulkUploadTest, ImportsReportTheirCountsAndKeepTheScreenBusyMeanwhile) {
     nextOpen.clear();
     press("Import Full Workbook");
     EXPECT_EQ(finished(), QString()) << "a cancelled choice says nothing";
+    nextOpen = workbook;
     press("Import Clients");
-    EXPECT_TRUE(finished().startsWith("Successfully imported 0 clients.\n4 rows were skipped:\n"));
+    const QString clients = finished();
+    EXPECT_TRUE(clients.startsWith("Successfully imported 0 clients.\n4 rows were skipped:\n")) << clients.toStdString();
 
     nextOpen = t.dir.filePath("not-a-workbook.xlsx");
     QFile junk(nextOpen);

@@ -77,9 +77,12 @@ TEST_F(HolidaysTest, ListRowsCountHolidaysAndOpenTheManager) {
     StaffListWidget* list = screen.staffList();
     ASSERT_TRUE(spinUntil([&] { return list->model()->rowCount() == 1; }));
     EXPECT_EQ(list->model()->index(0).data(CardRole::Lines).toStringList(), QStringList{"2 booked holidays"});
-    // One booking reads in the singular, none and several in the plural.
+    // One booking reads in the singular, none and several in the plural; the last case is the stored pair again.
     const std::pair<QList<QDateTime>, QString> counts[] = {
-        {{day(6)}, "1 booked holiday"}, {{}, "0 booked holidays"}, {{day(6), day(7), day(9)}, "3 booked holidays"}};
+        {{day(6)}, "1 booked holiday"},
+        {{}, "0 booked holidays"},
+        {{day(6), day(7), day(9)}, "3 booked holidays"},
+        {{day(6), day(9)}, "2 booked holidays"}};
     for (const auto& [holidays, text] : counts) {
         EmployeeModel changed = storedAnn();
         changed.holidays = holidays;
