@@ -20,8 +20,20 @@ struct BootSteps {
     std::function<QFuture<void>()> loadTheme;
 };
 
+// What the boot tells the window while it runs; callable from any thread.
+struct BootNotices {
+    // Opening the store waits for another program to finish writing.
+    std::function<void()> waiting;
+    // Something the manager should read once the main window shows (the
+    // launch backup could not be written, say).
+    std::function<void(const QString&)> warning;
+};
+
+// The warning shown when the launch backup failed with error.
+QString launchBackupWarning(const QString& error);
+
 // The program's own steps over the data folder dataDir.
-BootSteps defaultBootSteps(const QString& dataDir);
+BootSteps defaultBootSteps(const QString& dataDir, BootNotices notices = {});
 
 // Runs the steps in order; continuations run on context's thread (the UI
 // thread). Completes when the theme is loaded, or fails with the first error

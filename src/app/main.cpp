@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     UpdateService::instance().setFramework(std::make_shared<FeedUpdateFramework>(
         QVersionNumber::fromString(QString::fromLatin1(AppPaths::appVersion))));
 
-    CobaluneApp window([dataDir] { return boot(defaultBootSteps(dataDir), qApp); });
+    CobaluneApp window([dataDir](BootNotices notices) {
+        return boot(defaultBootSteps(dataDir, std::move(notices)), qApp);
+    });
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &CobaluneApp::bringToFront);
     window.show();
     const int code = app.exec();

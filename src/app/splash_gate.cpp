@@ -3,11 +3,14 @@
 #include "app/startup_failed.h"
 #include "models/app_error.h"
 #include "ui/motion.h"
+#include "ui/widgets/message_bar.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
+#include <utility>
 
 SplashGate::SplashGate(BootFunction boot, MainFactory makeMain, SplashScreen::Options splash, QWidget* parent)
     : QWidget(parent), m_boot(std::move(boot)), m_makeMain(std::move(makeMain)), m_splashOptions(std::move(splash)) {
@@ -22,8 +25,26 @@ void SplashGate::showEvent(QShowEvent* event) {
     if (m_started) return;
     m_started = true;
     QFuture<void> booting;
+    // Notices may come from other threads; the gate is reached on this one,
+    // and only while it exists.
+    QPointer<SplashGate> gate(this);
+    BootNotices notices;
+    notices.waiting = [gate] {
+        QMetaObject::invokeMethod(
+            qApp, [gate] {
+                if (gate) gate->showWaiting();
+            },
+            Qt::QueuedConnection);
+    };
+    notices.warning = [gate](const QString& warning) {
+        QMetaObject::invokeMethod(
+            qApp, [gate, warning] {
+                if (gate) gate->addWarning(warning);
+            },
+            Qt::QueuedConnection);
+    };
     try {
-        booting = m_boot();
+        booting = m_boot(std::move(notices));
     } catch (...) {
         booting = QtFuture::makeExceptionalFuture<void>(std::current_exception());
     }
@@ -37,6 +58,25 @@ void SplashGate::showEvent(QShowEvent* event) {
         }
         rebuild();
     });
+}
+
+QString SplashGate::waitingText() {
+    return QStringLiteral("Another program is writing to your data. Waiting for it to finish…");
+}
+
+void SplashGate::showWaiting() {
+    if (auto* splash = qobject_cast<SplashScreen*>(m_current.data())) splash->showWaiting(waitingText());
+}
+
+void SplashGate::addWarning(const QString& warning) {
+    m_warnings.append(warning);
+    if (m_view == View::main) showWarnings();
+}
+
+void SplashGate::showWarnings() {
+    for (const QString& warning : std::exchange(m_warnings, {}))
+        MessageBar::show(m_current, warning, MessageKind::notice, MessageBar::untilDismissed,
+                         MessageAction{QStringLiteral("Dismiss"), {}});
 }
 
 QWidget* SplashGate::buildView(View view) {
@@ -76,6 +116,7 @@ void SplashGate::rebuild() {
     m_view = next;
     if (!previous.isNull() && !reducedMotion()) crossFadeFrom(previous);
     emit viewChanged(next);
+    if (next == View::main) showWarnings();
 }
 
 bool SplashGate::reducedMotion() const {

@@ -2,11 +2,13 @@
 // Holds the splash until both the boot and the splash animation are done,
 // then shows the main window; a boot failure shows the failure screen at
 // once, even mid-splash. View changes cross-fade.
+#include "app/boot.h"
 #include "ui/screens/splash_screen.h"
 
 #include <QFuture>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -20,7 +22,10 @@ public:
 
     static constexpr int crossFadeMs = 420;
 
-    using BootFunction = std::function<QFuture<void>()>;
+    // The boot receives the gate's notices: waiting shows a note with a
+    // progress indicator on the splash, a warning a message bar (orange,
+    // once) when the main window shows.
+    using BootFunction = std::function<QFuture<void>(BootNotices notices)>;
     using MainFactory = std::function<QWidget*()>;
 
     SplashGate(BootFunction boot, MainFactory makeMain, SplashScreen::Options splash = {},
@@ -29,6 +34,8 @@ public:
     View view() const { return m_view; }
     // The widget of the current view.
     QWidget* currentWidget() const { return m_current; }
+
+    static QString waitingText();
 
 signals:
     void viewChanged(SplashGate::View view);
@@ -40,6 +47,9 @@ private:
     void rebuild();
     QWidget* buildView(View view);
     void crossFadeFrom(const QPixmap& previous);
+    void showWaiting();
+    void addWarning(const QString& warning);
+    void showWarnings();
     bool reducedMotion() const;
 
     BootFunction m_boot;
@@ -52,4 +62,5 @@ private:
     bool m_bootFinished = false;
     bool m_splashFinished = false;
     std::optional<QString> m_error;
+    QStringList m_warnings;  // not yet shown
 };

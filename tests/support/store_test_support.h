@@ -24,6 +24,8 @@ inline const QString kPlantedFailure = QStringLiteral("Planted failure");
 inline void runSql(const QString& databasePath, const QString& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(databasePath.toUtf8().constData(), &db), SQLITE_OK);
+    // The store under test may be writing; wait for it as the store waits for others.
+    sqlite3_busy_timeout(db, 5000);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString message = QString::fromUtf8(error ? error : "");

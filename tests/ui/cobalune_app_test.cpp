@@ -14,7 +14,7 @@ TEST(CobaluneAppTest, TitledAndThemedOnEveryModeChange) {
     QStandardPaths::setTestModeEnabled(true);
     QPromise<void> never;
     never.start();
-    CobaluneApp app([&] { return never.future(); });
+    CobaluneApp app([&](BootNotices) { return never.future(); });
     EXPECT_EQ(app.windowTitle(), QStringLiteral("Penderak® Cobalune"));
 
     ThemeService& theme = ThemeService::instance();

@@ -3,9 +3,11 @@
 #include "app/startup_failed.h"
 #include "models/app_error.h"
 #include "support/test_support.h"
+#include "ui/widgets/message_bar.h"
 
 #include <QLabel>
 #include <QPromise>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -19,8 +21,9 @@ protected:
         options.durationMs = splashMs;
         options.reducedMotion = [reducedMotion] { return reducedMotion; };
         gate = std::make_unique<SplashGate>(
-            [this] {
+            [this](BootNotices given) {
                 ++bootRuns;
+                notices = std::move(given);
                 return m_boot.future();
             },
             [] {
@@ -46,6 +49,7 @@ protected:
     bool splashDone() const { return splash() && splash()->progress() >= 1.0; }
 
     std::unique_ptr<SplashGate> gate;
+    BootNotices notices;
     int bootRuns = 0;
     double splashProgressAtChange = -1;
 
@@ -113,7 +117,7 @@ TEST_F(SplashGateTest, BootThatThrowsAtOnceShowsTheFailure) {
     SplashScreen::Options options;
     options.durationMs = 60000;
     options.reducedMotion = [] { return false; };
-    SplashGate thrower([]() -> QFuture<void> { throw AppError(QStringLiteral("no folder")); },
+    SplashGate thrower([](BootNotices) -> QFuture<void> { throw AppError(QStringLiteral("no folder")); },
                        [] { return new QLabel; }, options);
     thrower.show();
     ASSERT_TRUE(spinUntil([&] { return thrower.view() == SplashGate::View::failed; }, 2000));
@@ -125,6 +129,31 @@ TEST_F(SplashGateTest, ReducedMotionShowsMainAsSoonAsTheBootIsDone) {
     EXPECT_EQ(gate->view(), SplashGate::View::splash);
     finishBoot();
     ASSERT_TRUE(spinUntil([&] { return gate->view() == SplashGate::View::main; }, 2000));
+}
+
+TEST_F(SplashGateTest, ABootWarningShowsOnceInOrangeWhenTheMainWindowShows) {
+    start(200);
+    ASSERT_TRUE(spinUntil([&] { return bool(notices.warning); }));
+    notices.warning(QStringLiteral("Today's automatic backup could not be written (disk full)."));
+    spinFor(50);
+    EXPECT_EQ(MessageBar::current(gate.get()), nullptr);  // not over the splash
+
+    finishBoot();
+    ASSERT_TRUE(spinUntil([&] { return gate->view() == SplashGate::View::main; }));
+    MessageBar* bar = MessageBar::current(gate->currentWidget());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("Today's automatic backup could not be written (disk full)."));
+    EXPECT_EQ(bar->kind(), MessageKind::notice);
+    ASSERT_NE(bar->actionButton(), nullptr);
+    bar->actionButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return MessageBar::current(gate->currentWidget()) == nullptr; }));
+    spinFor(100);
+    EXPECT_EQ(MessageBar::current(gate->currentWidget()), nullptr);
+
+    // A warning that comes after the main window is shown at once.
+    notices.warning(QStringLiteral("later"));
+    ASSERT_TRUE(spinUntil([&] { return MessageBar::current(gate->currentWidget()) != nullptr; }));
+    EXPECT_EQ(MessageBar::current(gate->currentWidget())->text(), QStringLiteral("later"));
 }
 
 TEST(StartupFailedTest, ShowsTheFixedTextsWithTheSupportAddress) {

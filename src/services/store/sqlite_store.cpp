@@ -5,8 +5,11 @@
 #include "services/platform/app_paths.h"
 #include "services/store/change_channels.h"
 #include "services/store/document_codec.h"
+#include "services/store/store_schema.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <map>
 #include <utility>
 #include <atomic>
@@ -25,6 +28,8 @@ const char* const kDeleteOne = "DELETE FROM documents WHERE collection = ? AND i
 const char* const kDeleteCollection = "DELETE FROM documents WHERE collection = ?";
 const char* const kDeleteEverything = "DELETE FROM documents";
 const char* const kCollections = "SELECT DISTINCT collection FROM documents ORDER BY collection";
+const char* const kCountAll = "SELECT count(*) FROM documents";
+const char* const kBeginRead = "BEGIN";
 const char* const kBegin = "BEGIN IMMEDIATE";
 const char* const kCommit = "COMMIT";
 const char* const kRollback = "ROLLBACK";
@@ -86,7 +91,8 @@ std::vector<EncodedCollection> encodeCollections(CollectionBatch&& collections) 
 // The connection and everything that runs on the worker thread.
 struct SqliteStore::Core {
     ~Core();
-    void openConnection(const QString& path);
+    void openConnection(const QString& path, const StoreOpenOptions& options);
+    void requireOwnShape(const QString& path);
     sqlite3_stmt* statement(const char* sql);
     [[noreturn]] void fail() const;
     void exec(const char* sql);
@@ -98,6 +104,8 @@ struct SqliteStore::Core {
     void insertAll(const std::vector<EncodedCollection>& collections);
     void inTransaction(const std::function<void()>& body);
     void beginHold(quint64 run);
+    void inReadTransaction(const std::function<void()>& body);
+    QStringList collectionNames();
     void endHold(bool commit);
     void finishHeldTransaction(bool commit);
     void notify(const QString& collection);
@@ -149,18 +157,30 @@ SqliteStore::~SqliteStore() {
     delete m_worker;
 }
 
-QFuture<std::shared_ptr<SqliteStore>> SqliteStore::open(const QString& dataDir) {
+QString SqliteStore::busyMessage() {
+    return QStringLiteral("Another program is writing to your data. Try again in a moment.");
+}
+
+QFuture<std::shared_ptr<SqliteStore>> SqliteStore::open(const QString& dataDir, StoreOpenOptions options) {
     const QString path = AppPaths::databasePath(dataDir);
     // The store is built and opened on a pool thread rather than in a job of
     // its own worker: if opening fails, the store is destroyed here, and its
     // destructor, which waits for the worker, must not run on the worker.
-    return QtConcurrent::run([dataDir, path] {
+    return QtConcurrent::run([dataDir, path, options = std::move(options)] {
         QDir().mkpath(dataDir);
+        // SQLite keeps its log and lock files beside the database, so a folder
+        // it cannot write in would fail every write later, or even the first read.
+        const QFileInfo folder(dataDir);
+        if (folder.isDir() && !folder.isWritable())
+            throw AppError(QStringLiteral("Cobalune may not write in its data folder %1, so nothing could be "
+                                          "saved. Give your user account permission to change that folder, then "
+                                          "start the app again.")
+                               .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
         std::shared_ptr<SqliteStore> store(new SqliteStore());
         std::exception_ptr failure;
         store->m_worker->start([&] {
             try {
-                store->m_core->openConnection(path);
+                store->m_core->openConnection(path, options);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -171,14 +191,52 @@ QFuture<std::shared_ptr<SqliteStore>> SqliteStore::open(const QString& dataDir) 
     });
 }
 
-void SqliteStore::Core::openConnection(const QString& path) {
+namespace {
+
+// While opening, another program's write is waited for (up to a deadline),
+// and the caller is told once that it is being waited for.
+struct OpenWait {
+    QDeadlineTimer deadline;
+    const std::function<void()>& waiting;
+    bool told = false;
+
+    static int handle(void* self, int) {
+        auto* wait = static_cast<OpenWait*>(self);
+        if (wait->deadline.hasExpired()) return 0;
+        if (!wait->told) {
+            wait->told = true;
+            if (wait->waiting) wait->waiting();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return 1;
+    }
+};
+
+// Once open, a write waits this long for another program's before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
+
+void SqliteStore::Core::openConnection(const QString& path, const StoreOpenOptions& options) {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) fail();
     sqlite3_extended_result_codes(db, 0);
-    // Read the header before anything could write to the file: a file that
-    // is not a database fails here and stays untouched.
-    exec("SELECT count(*) FROM sqlite_master");
+    OpenWait wait{QDeadlineTimer(options.lockWait), options.waiting};
+    sqlite3_busy_handler(db, &OpenWait::handle, &wait);
+    struct RestoreTimeout {
+        sqlite3* db;
+        ~RestoreTimeout() { sqlite3_busy_timeout(db, kBusyTimeoutMs); }
+    } restoreTimeout{db};
+    // Read what the file holds before anything could write to it: a file that
+    // is not a database, or holds another program's tables, fails here and
+    // stays untouched.
+    requireOwnShape(path);
+    // A file SQLite could open only for reading would fail every save later.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        throw AppError(QStringLiteral("Cobalune may not change its data file %1, so nothing could be saved. Give "
+                                      "your user account permission to change that file, then start the app again.")
+                           .arg(QDir::toNativeSeparators(path)));
     // Durability: write-ahead log with synchronous=FULL syncs the log on every
     // commit, so a committed write survives a crash or a power cut, and readers
     // never see half a transaction. Where the file system cannot hold a WAL,
@@ -189,7 +247,6 @@ void SqliteStore::Core::openConnection(const QString& path) {
     exec("PRAGMA page_size=16384");
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
-    sqlite3_busy_timeout(db, 5000);
     // Taking the write lock also proves the file is writable before the
     // program relies on it.
     exec(kBegin);
@@ -215,11 +272,38 @@ void SqliteStore::Core::openConnection(const QString& path) {
     }
 }
 
+void SqliteStore::Core::requireOwnShape(const QString& path) {
+    std::vector<StoreSchema::Object> objects;
+    {
+        sqlite3_stmt* stmt = statement("SELECT type, name, tbl_name FROM sqlite_master");
+        StatementUse use(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            objects.push_back({columnText(stmt, 0), columnText(stmt, 1), columnText(stmt, 2)});
+        if (rc != SQLITE_DONE) fail();
+    }
+    std::vector<StoreSchema::Column> columns;
+    {
+        sqlite3_stmt* stmt =
+            statement("SELECT name, type, \"notnull\", pk FROM pragma_table_info('documents') ORDER BY cid");
+        StatementUse use(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            columns.push_back({columnText(stmt, 0), columnText(stmt, 1), sqlite3_column_int(stmt, 2) != 0,
+                               sqlite3_column_int(stmt, 3)});
+        if (rc != SQLITE_DONE) fail();
+    }
+    if (const auto reason = StoreSchema::foreignReason(objects, columns))
+        throw AppError(StoreSchema::refusalMessage(path, *reason));
+}
+
 void SqliteStore::Core::fail() const {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM));
-    // A full disk (or a file-size limit) shows as either of these; SQLite's
-    // words alone do not tell a manager what to do.
     const int code = db ? sqlite3_errcode(db) : SQLITE_NOMEM;
+    // SQLite's words alone do not tell a manager what to do: a lock held by
+    // another program (cobalune-cli, say) past the wait, a full disk (or a
+    // file-size limit), which shows as either of the last two.
+    if (code == SQLITE_BUSY) throw AppError(SqliteStore::busyMessage());
     if (code == SQLITE_FULL || code == SQLITE_IOERR)
         throw AppError(QStringLiteral("Could not write the data file; the disk may be full (%1).").arg(message));
     throw AppError(message);
@@ -315,6 +399,32 @@ void SqliteStore::Core::beginHold(quint64 run) {
     exec(kBegin);
     holding = true;
     runOwner = run;
+}
+
+void SqliteStore::Core::inReadTransaction(const std::function<void()>& body) {
+    // Inside a held run the open transaction already gives one state.
+    if (!sqlite3_get_autocommit(db)) {
+        body();
+        return;
+    }
+    exec(kBeginRead);
+    try {
+        body();
+        exec(kCommit);
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, kRollback, nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+QStringList SqliteStore::Core::collectionNames() {
+    sqlite3_stmt* stmt = statement(kCollections);
+    StatementUse use(stmt);
+    QStringList names;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names.append(columnText(stmt, 0));
+    if (rc != SQLITE_DONE) fail();
+    return names;
 }
 
 void SqliteStore::Core::endHold(bool commit) {
@@ -557,14 +667,23 @@ QFuture<void> SqliteStore::endHeldWrites(bool commit) {
 }
 
 QFuture<QStringList> SqliteStore::collections() {
-    return onWorker([](Core& core) {
-        sqlite3_stmt* stmt = core.statement(kCollections);
-        StatementUse use(stmt);
-        QStringList names;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names.append(columnText(stmt, 0));
-        if (rc != SQLITE_DONE) core.fail();
-        return names;
+    return onWorker([](Core& core) { return core.collectionNames(); });
+}
+
+QFuture<void> SqliteStore::readEveryCollection(std::function<void(qint64 documentCount)> counted,
+                                               std::function<void(const QString&, const DocList&)> consume) {
+    return onWorker([counted = std::move(counted), consume = std::move(consume)](Core& core) {
+        core.inReadTransaction([&] {
+            qint64 count = 0;
+            {
+                sqlite3_stmt* stmt = core.statement(kCountAll);
+                StatementUse use(stmt);
+                if (sqlite3_step(stmt) != SQLITE_ROW) core.fail();
+                count = sqlite3_column_int64(stmt, 0);
+            }
+            counted(count);
+            for (const QString& name : core.collectionNames()) consume(name, core.readAll(name));
+        });
     });
 }
 

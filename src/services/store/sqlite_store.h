@@ -9,17 +9,31 @@
 #include <QFuture>
 #include <QThreadPool>
 #include <QPromise>
+#include <chrono>
 #include <functional>
 #include <type_traits>
 #include <memory>
 
+struct StoreOpenOptions {
+    // Called once, on the store's thread, when another program is writing to
+    // the file and the open starts waiting for it to finish.
+    std::function<void()> waiting;
+    // How long an open waits for another program's write before it fails.
+    std::chrono::milliseconds lockWait{60000};
+};
 
 class SqliteStore : public LocalStore, public std::enable_shared_from_this<SqliteStore> {
 public:
     // Opens or creates cobalune.db in dataDir (created if missing). Fails with
-    // SQLite's own message when the file cannot be opened or is not a database;
-    // a file that is not a database is left exactly as it was.
-    static QFuture<std::shared_ptr<SqliteStore>> open(const QString& dataDir);
+    // SQLite's own message when the file cannot be opened or is not a database,
+    // and with a message of its own when the file or folder may not be
+    // written or the file holds another program's tables; such a file is left
+    // exactly as it was. Waits (options.lockWait at most) while another
+    // program writes.
+    static QFuture<std::shared_ptr<SqliteStore>> open(const QString& dataDir, StoreOpenOptions options = {});
+
+    // The message of a write that found the file locked by another program.
+    static QString busyMessage();
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -37,6 +51,13 @@ public:
     QFuture<void> deleteAll(const QString& collection) override;
     QFuture<void> replaceAll(CollectionBatch collections) override;
     QFuture<QStringList> collections() override;
+    // Reads the whole store as one state, for a backup: in one read
+    // transaction, so no write lands between two collections. Gives counted
+    // the number of documents first, then consume each collection that has
+    // documents (in name order, its documents in the order of getAll); both
+    // run on the worker, one call after another.
+    QFuture<void> readEveryCollection(std::function<void(qint64 documentCount)> counted,
+                                      std::function<void(const QString&, const DocList&)> consume);
 
     // Begins a held run (see HeldRun) once any other run has ended. The run's
     // store is a view of this one whose jobs alone go ahead while the run

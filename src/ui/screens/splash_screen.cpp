@@ -5,9 +5,12 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -61,7 +64,44 @@ SplashScreen::SplashScreen(std::function<void()> onDone, Options options, QWidge
         update();
     });
     connect(&m_animation, &QVariantAnimation::finished, this, &SplashScreen::finish);
+    buildWaitingNotice();
 }
+
+// Hidden until a start has to wait; sits in the lower part of the splash,
+// clear of the centred mark and word mark.
+void SplashScreen::buildWaitingNotice() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(48, 0, 48, 56);
+    column->addStretch();
+    m_waitingText = new QLabel;
+    m_waitingText->setObjectName(QStringLiteral("splashWaitingText"));
+    m_waitingText->setTextFormat(Qt::PlainText);
+    m_waitingText->setWordWrap(true);
+    m_waitingText->setAlignment(Qt::AlignCenter);
+    m_waitingText->setFont(wordmarkFont(13, QFont::Normal, 0.2));
+    QPalette textPalette = m_waitingText->palette();
+    textPalette.setColor(QPalette::WindowText, Qt::white);
+    m_waitingText->setPalette(textPalette);
+    m_waitingBar = new QProgressBar;
+    m_waitingBar->setObjectName(QStringLiteral("splashWaitingProgress"));
+    m_waitingBar->setRange(0, 0);
+    m_waitingBar->setTextVisible(false);
+    m_waitingBar->setFixedSize(240, 6);
+    column->addWidget(m_waitingText);
+    column->addSpacing(12);
+    column->addWidget(m_waitingBar, 0, Qt::AlignHCenter);
+    m_waitingText->hide();
+    m_waitingBar->hide();
+}
+
+void SplashScreen::showWaiting(const QString& text) {
+    m_waitingText->setText(text);
+    m_waitingBar->setAccessibleName(text);
+    m_waitingText->show();
+    m_waitingBar->show();
+}
+
+QString SplashScreen::waitingText() const { return m_waitingText->isHidden() ? QString() : m_waitingText->text(); }
 
 QPointF SplashScreen::cellInterval(int column, int row) {
     const double begin = ((column + 4.0 * row) / 12.0) * 0.62 * 0.75;

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
+class QProgressBar;
+
 class SplashScreen : public QWidget {
     Q_OBJECT
 public:
@@ -27,12 +30,19 @@ public:
     static double cellValue(int column, int row, double t);
     static bool isAmberCell(int column, int row);
 
+    // Shows text with a running progress indicator below the word mark, for a
+    // start that waits (for another program's write, say).
+    void showWaiting(const QString& text);
+    // The text shown by showWaiting, or empty.
+    QString waitingText() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void finish();
+    void buildWaitingNotice();
 
     std::function<void()> m_onDone;
     Options m_options;
@@ -40,4 +50,6 @@ private:
     double m_progress = 0;
     bool m_started = false;
     bool m_done = false;
+    QLabel* m_waitingText = nullptr;
+    QProgressBar* m_waitingBar = nullptr;
 };
