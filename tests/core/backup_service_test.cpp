@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -89,6 +91,59 @@ TEST_F(BackupServiceTest, TheExportedFileIsTheBackupObjectWithTwoSpaceIndentatio
               R"("settings":{"organization":{"id":"organization","name":"Harbour \"Care\""}}})");
 }
 
+// Another program (a second connection) changes two collections in one
+// write, again and again, while exports run: each export holds one state.
+TEST_F(BackupServiceTest, AnExportHoldsOneStateWhileAnotherProgramWrites) {
+    auto other = await(SqliteStore::open(t.dir.path()));
+    auto stateOf = [](int n) {
+        return CollectionBatch{{"employees", DocBatch{{"a", Json{{"n", n}}}}},
+                               {"service_users", DocBatch{{"a", Json{{"n", n}}}}}};
+    };
+    await(other->putCollections(stateOf(0)));
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+        for (int n = 1; !stop; ++n) {
+            other->putCollections(stateOf(n)).waitForFinished();
+            ++writes;
+        }
+    });
+    int mixed = 0;
+    const QString path = t.dir.filePath("out.json");
+    for (int i = 0; i < 40; ++i) {
+        await(backups.exportToFile(path));
+        const Json file = Json::parse(readAll(path).toStdString());
+        if (file["collections"]["employees"]["a"]["n"] != file["collections"]["service_users"]["a"]["n"]) ++mixed;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(writes.load(), 0);
+    EXPECT_EQ(mixed, 0);
+}
+
+TEST(StoreReadEveryCollection, AWriteAfterTheReadBeganIsNotSeen) {
+    TempStore t;
+    await(t.store->putCollections(CollectionBatch{{"employees", DocBatch{{"a", Json{{"n", 1}}}}},
+                                                  {"service_users", DocBatch{{"a", Json{{"n", 1}}}}}}));
+    auto other = await(SqliteStore::open(t.dir.path()));
+    qint64 counted = -1;
+    QStringList seen;
+    await(t.store->readEveryCollection(
+        [&](qint64 count) {
+            counted = count;
+            // The other program writes once this read has begun.
+            other->putCollections(CollectionBatch{{"employees", DocBatch{{"b", Json{{"n", 2}}}}},
+                                                  {"service_users", DocBatch{{"a", Json{{"n", 2}}}}}})
+                .waitForFinished();
+        },
+        [&](const QString& name, const DocList& docs) {
+            for (const auto& doc : docs) seen << name + "/" + doc.id + "=" + fromStd(doc.data.dump());
+        }));
+    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(seen, (QStringList{R"(employees/a={"n":1})", R"(service_users/a={"n":1})"}));
+    EXPECT_EQ(await(t.store->getAll("employees")).size(), 2);
+}
+
 TEST_F(BackupServiceTest, AnEmptyStoreExportsNoCollections) {
     const QString path = t.dir.filePath("empty.json");
     EXPECT_EQ(await(backups.exportToFile(path)), 0);
@@ -145,7 +200,7 @@ TEST_F(BackupServiceTest, TheEleventhBackupRemovesTheOldest) {
 TEST_F(BackupServiceTest, PruningOrdersByTheNameStampAndOtherFilesByTheirLastChange) {
     plantTenLaunchBackups(backupDir);
     // Sorted by name this would be the newest; by its stamp it is the oldest.
-    writeFile(QDir(backupDir).filePath("rota-before-restore-2025-12-31T23-59-59.json"), "{}");
+    writeFile(QDir(backupDir).filePath("rota-manual-2025-12-31T23-59-59.json"), "{}");
     auto copyChangedAt = [&](const QString& name, const QDateTime& changed) {
         const QString path = QDir(backupDir).filePath(name);
         writeFile(path, "{}");
@@ -156,18 +211,66 @@ TEST_F(BackupServiceTest, PruningOrdersByTheNameStampAndOtherFilesByTheirLastCha
     copyChangedAt("my copy.json", QDateTime(QDate(2026, 1, 5), QTime(18, 0)));
     copyChangedAt("old copy.json", QDateTime(QDate(2025, 6, 1), QTime(8, 0)));
     writeFile(QDir(backupDir).filePath("notes.txt"), "not a backup");
+    writeFile(QDir(backupDir).filePath("rota-launch-2026-01-03T12-00-00.json.part-Ab12Cd"), "{\"format\"");
     QDir(backupDir).mkdir("sub.json");
 
     BackupService::_pruneAutomaticBackups(backupDir);
     const QStringList files = backupFiles();
     EXPECT_EQ(files.size(), 10);
-    for (const char* gone : {"old copy.json", "rota-before-restore-2025-12-31T23-59-59.json",
+    for (const char* gone : {"old copy.json", "rota-manual-2025-12-31T23-59-59.json",
                              "rota-launch-2026-01-01T12-00-00.json"})
         EXPECT_FALSE(files.contains(gone)) << gone;
     EXPECT_TRUE(files.contains("my copy.json"));
     EXPECT_TRUE(files.contains("rota-launch-2026-01-02T12-00-00.json"));
     EXPECT_TRUE(QFile::exists(QDir(backupDir).filePath("notes.txt")));
+    EXPECT_FALSE(QFile::exists(QDir(backupDir).filePath("rota-launch-2026-01-03T12-00-00.json.part-Ab12Cd")));
     EXPECT_TRUE(QFileInfo(QDir(backupDir).filePath("sub.json")).isDir());
+}
+
+TEST_F(BackupServiceTest, SafetyBackupsOutliveAnyNumberOfLaunches) {
+    QDir().mkpath(backupDir);
+    const QStringList safety = {"rota-before-restore-2025-01-01T12-00-00.json",
+                                "rota-before-delete-staff-2025-02-01T12-00-00.json",
+                                "rota-before-delete-clients-2025-03-01T12-00-00.json"};
+    for (const QString& name : safety) writeFile(QDir(backupDir).filePath(name), "{}");
+    plantTenLaunchBackups(backupDir);
+    for (int launch = 0; launch < 3; ++launch) {
+        ASSERT_TRUE(await(backups.createAutomaticBackup()).has_value());
+        BackupService::_pruneAutomaticBackups(backupDir, QDateTime(QDate(2027, 1, 1), QTime(12, 0)));
+    }
+    const QStringList files = backupFiles();
+    for (const QString& name : safety) EXPECT_TRUE(files.contains(name)) << name.toStdString();
+    EXPECT_EQ(files.filter("rota-launch-").size(), 10);
+    EXPECT_EQ(files.size(), 13);
+}
+
+TEST(BackupPruning, SafetyBackupsKeepTheNewestTwentyAndEveryOneYoungerThanNinetyDays) {
+    const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
+    struct Case {
+        const char* what;
+        int oldOnes;    // older than 90 days, one a day back from 200 days ago
+        int youngOnes;  // one a day back from yesterday
+        int keptOld;
+    };
+    const Case cases[] = {
+        {"few old ones all stay", 5, 0, 5},
+        {"old ones beyond the newest twenty go", 25, 3, 17},
+        {"young ones stay whatever their number", 2, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QStringList old, young;
+        for (int i = 0; i < c.oldOnes; ++i) old << BackupService::automaticBackupName("before-restore", now.addDays(-200 - i));
+        for (int i = 0; i < c.youngOnes; ++i) young << BackupService::automaticBackupName("before-delete-staff", now.addDays(-1 - i));
+        for (const QString& name : old + young) writeFile(QDir(dir.path()).filePath(name), "{}");
+
+        BackupService::_pruneAutomaticBackups(dir.path(), now);
+        const QStringList files = QDir(dir.path()).entryList({"*.json"}, QDir::Files);
+        for (const QString& name : young) EXPECT_TRUE(files.contains(name)) << name.toStdString();
+        // The old ones kept are the newest of them.
+        for (int i = 0; i < c.oldOnes; ++i) EXPECT_EQ(files.contains(old[i]), i < c.keptOld) << old[i].toStdString();
+    }
 }
 
 TEST_F(BackupServiceTest, AnAutomaticBackupThatCannotBeWrittenGivesNone) {
@@ -281,9 +384,10 @@ TEST_F(BackupServiceTest, RestoreWritesASafetyBackupOfTheCurrentDataFirst) {
     const QString current = snapshot(store);
     await(backups.restore(backupText({{"employees", {{"z", {{"name", "Zed"}}}}}})));
 
+    // The safety backup stands apart: it pushes no launch backup out.
     const QStringList files = backupFiles();
-    EXPECT_EQ(files.size(), 10);
-    EXPECT_FALSE(files.contains("rota-launch-2026-01-01T12-00-00.json"));
+    EXPECT_EQ(files.size(), 11);
+    EXPECT_TRUE(files.contains("rota-launch-2026-01-01T12-00-00.json"));
     const auto safety = files.filter("rota-before-restore-");
     ASSERT_EQ(safety.size(), 1);
 

@@ -168,6 +168,8 @@ TEST_F(CliCrashTest, AKilledExportLeavesThePreviousFileOrTheCompleteNewOne) {
         ++outcomes[outcome];
         EXPECT_TRUE(outcome != "half" && outcome != "complete-half" && outcome != "complete-previous")
             << outcome.toStdString() << " " << run.err.toStdString();
+        // Nothing of the killed export is left beside the target.
+        EXPECT_EQ(QDir(dir).entryList({"export.json?*"}, QDir::Files | QDir::Hidden), QStringList());
         if (outcome != "previous") QFile::remove(target), QFile::copy(fixtures->previousExport, target);
     }
     std::printf("[ crash    ] %-22s %3lld ms; kills %d:", "backup export", reference.ms, kExportKills);

@@ -159,26 +159,17 @@ void writeCollectionMember(QIODevice& out, const QString& collection, const DocL
     writeAll(out, docs.isEmpty() ? "}" : "\n    }");
 }
 
-void write(QIODevice& out, const QString& appVersion, const Json& createdAt, qint64 documentCount,
-           QIODevice& collectionsBody) {
+void writeHeader(QIODevice& out, const QString& appVersion, const Json& createdAt, qint64 documentCount) {
     std::string header = "{\n  \"format\": " + Json(toStd(marker)).dump();
     header += ",\n  \"formatVersion\": " + Json(version).dump();
     header += ",\n  \"appVersion\": " + Json(toStd(appVersion)).dump();
     header += ",\n  \"createdAt\": " + createdAt.dump();
     header += ",\n  \"documentCount\": " + Json(documentCount).dump();
     header += ",\n  \"collections\": {";
+    if (documentCount > 0) header += "\n";
     writeAll(out, header);
-    const bool empty = collectionsBody.size() == 0;
-    if (!empty) writeAll(out, "\n");
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = collectionsBody.read(chunk.data(), chunk.size());
-        if (read < 0) throw AppError(QStringLiteral("Could not write the backup: %1").arg(collectionsBody.errorString()));
-        if (read == 0) break;
-        if (out.write(chunk.constData(), read) != read)
-            throw AppError(QStringLiteral("Could not write the backup: %1").arg(out.errorString()));
-    }
-    writeAll(out, empty ? "}\n}" : "\n  }\n}");
 }
+
+void writeEnd(QIODevice& out, qint64 documentCount) { writeAll(out, documentCount > 0 ? "\n  }\n}" : "}\n}"); }
 
 }  // namespace BackupFormat

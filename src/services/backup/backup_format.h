@@ -54,13 +54,14 @@ CollectionBatch takeCollections(BackupReader&& backup);
 // tree and one text at once; the pieces joined are exactly Json::dump(2) of
 // the whole backup object.
 //
+// The file is its header (writeHeader), the members of "collections"
+// (writeCollectionMember), each after the first preceded by ",\n", and its
+// end (writeEnd). The document count, known before the documents are read,
+// tells whether the collections object is empty.
+void writeHeader(QIODevice& out, const QString& appVersion, const Json& createdAt, qint64 documentCount);
 // One collection as its member of "collections" (documents in the given
 // order), written to out document by document.
 void writeCollectionMember(QIODevice& out, const QString& collection, const DocList& docs);
-// The whole file from its header values and the collections object's body:
-// its members, each after the first preceded by ",\n", as collectionMember gives
-// them; an empty body for a store without documents.
-void write(QIODevice& out, const QString& appVersion, const Json& createdAt, qint64 documentCount,
-           QIODevice& collectionsBody);
+void writeEnd(QIODevice& out, qint64 documentCount);
 
 }  // namespace BackupFormat

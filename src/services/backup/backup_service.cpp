@@ -1,13 +1,13 @@
 #include "services/backup/backup_service.h"
 
 #include "models/models.h"
+#include "services/store/sqlite_store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <functional>
@@ -32,25 +32,6 @@ auto onPool(F work) {
     });
 }
 
-// Reads the collections one after another, handing each to consume on a
-// pool thread, so only one collection's documents are held at a time.
-QFuture<void> readEach(std::shared_ptr<LocalStore> store, QStringList names, qsizetype index,
-                       std::function<void(const QString&, const DocList&)> consume) {
-    if (index >= names.size()) return QtFuture::makeReadyFuture();
-    const QString name = names[index];
-    return store->getAll(name)
-        .then(QtFuture::Launch::Async, [consume, name](const DocList& docs) { consume(name, docs); })
-        .then([store, names, index, consume] { return readEach(store, names, index + 1, consume); })
-        .unwrap();
-}
-
-QFuture<void> readAllCollections(std::shared_ptr<LocalStore> store,
-                                 std::function<void(const QString&, const DocList&)> consume) {
-    return store->collections()
-        .then([store, consume](const QStringList& names) { return readEach(store, names, 0, consume); })
-        .unwrap();
-}
-
 // The safety backup's documents were read on the store's thread and freed
 // on another; the allocator keeps such memory in that thread's arena, where
 // parsing the restored file on this thread cannot reuse it. Handing it back
@@ -71,13 +52,30 @@ QDateTime backupTime(const QFileInfo& file) {
     return stamp.isValid() ? stamp : file.lastModified();
 }
 
-// The collections object's body is written to a file beside the target as
-// the collections are read, since the document count that precedes it in
-// the file is known only at the end.
+// An export in progress. The file is written while the store is read in
+// its one read transaction, and replaces the target only when complete;
+// QSaveFile writes an unnamed file where the system offers one, so an
+// export that is killed leaves nothing behind.
 struct ExportState {
+    std::unique_ptr<QSaveFile> file;
     qint64 documentCount = 0;
-    std::unique_ptr<QTemporaryFile> body;
+    bool anyWritten = false;
 };
+
+// A backup is one state of the store, which only the database's read
+// transaction gives; every BackupService of the program is over it.
+QFuture<void> readEveryCollection(const std::shared_ptr<LocalStore>& store,
+                                  std::function<void(qint64 documentCount)> counted,
+                                  std::function<void(const QString&, const DocList&)> consume) {
+    auto* sqlite = dynamic_cast<SqliteStore*>(store.get());
+    if (!sqlite)
+        return QtFuture::makeExceptionalFuture(AppError(QStringLiteral("A backup can only be made of the data file.")));
+    return sqlite->readEveryCollection(std::move(counted), std::move(consume));
+}
+
+QString couldNotWrite(const QString& path, const QString& why) {
+    return QStringLiteral("Could not write %1: %2").arg(nativePath(path), why);
+}
 
 }  // namespace
 
@@ -95,13 +93,12 @@ QFuture<Json> BackupService::buildBackup() const {
     auto collections = std::make_shared<Json>(Json::object());
     auto count = std::make_shared<qint64>(0);
     const QString appVersion = m_appVersion;
-    return readAllCollections(m_store,
-                              [collections, count](const QString& name, const DocList& docs) {
-                                  if (docs.isEmpty()) return;
-                                  Json& members = (*collections)[toStd(name)] = Json::object();
-                                  for (const auto& doc : docs) members[toStd(doc.id)] = doc.data;
-                                  *count += docs.size();
-                              })
+    return readEveryCollection(
+               m_store, [count](qint64 documentCount) { *count = documentCount; },
+               [collections](const QString& name, const DocList& docs) {
+                   Json& members = (*collections)[toStd(name)] = Json::object();
+                   for (const auto& doc : docs) members[toStd(doc.id)] = doc.data;
+               })
         .then([collections, count, appVersion] {
             Json backup = Json::object();
             backup["format"] = toStd(BackupFormat::marker);
@@ -116,33 +113,26 @@ QFuture<Json> BackupService::buildBackup() const {
 
 QFuture<qint64> BackupService::exportToFile(const QString& path) const {
     auto state = std::make_shared<ExportState>();
-    const auto store = m_store;
     const QString appVersion = m_appVersion;
-    return onPool([state, path] {
-               state->body = std::make_unique<QTemporaryFile>(path + QStringLiteral(".part-XXXXXX"));
-               if (!state->body->open())
-                   throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), state->body->errorString()));
-           })
-        .then([store, state] {
-            return readAllCollections(store, [state](const QString& name, const DocList& docs) {
-                if (docs.isEmpty()) return;
-                if (state->documentCount > 0) state->body->write(",\n");
-                BackupFormat::writeCollectionMember(*state->body, name, docs);
-                state->documentCount += docs.size();
-            });
-        })
-        .unwrap()
-        .then(QtFuture::Launch::Async, [state, appVersion, path] {
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly))
-                throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
-            if (!state->body->seek(0))
-                throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), state->body->errorString()));
-            BackupFormat::write(file, appVersion, dateToJson(QDateTime::currentDateTime()), state->documentCount,
-                                *state->body);
-            if (!file.commit())
-                throw AppError(QStringLiteral("Could not write %1: %2").arg(nativePath(path), file.errorString()));
-            state->body.reset();
+    return readEveryCollection(
+               m_store,
+               [state, path, appVersion](qint64 documentCount) {
+                   state->file = std::make_unique<QSaveFile>(path);
+                   if (!state->file->open(QIODevice::WriteOnly))
+                       throw AppError(couldNotWrite(path, state->file->errorString()));
+                   state->documentCount = documentCount;
+                   BackupFormat::writeHeader(*state->file, appVersion, dateToJson(QDateTime::currentDateTime()),
+                                             documentCount);
+               },
+               [state](const QString& name, const DocList& docs) {
+                   if (state->anyWritten && state->file->write(",\n", 2) != 2)
+                       throw AppError(QStringLiteral("Could not write the backup: %1").arg(state->file->errorString()));
+                   BackupFormat::writeCollectionMember(*state->file, name, docs);
+                   state->anyWritten = true;
+               })
+        .then([state, path] {
+            BackupFormat::writeEnd(*state->file, state->documentCount);
+            if (!state->file->commit()) throw AppError(couldNotWrite(path, state->file->errorString()));
             return state->documentCount;
         });
 }
@@ -157,8 +147,8 @@ QString BackupService::automaticBackupName(const QString& reason, const QDateTim
 QFuture<QString> BackupService::writeAutomaticBackup(const QString& reason) const {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (!plainName.match(reason).hasMatch())
-        return QtFuture::makeExceptionalFuture<QString>(AppError(
-            QStringLiteral("A backup reason may hold only letters, digits, \"-\" and \"_\": %1").arg(reason)));
+        return QtFuture::makeExceptionalFuture<QString>(
+            AppError(QStringLiteral("A backup reason may hold only letters, digits, \"-\" and \"_\": %1").arg(reason)));
     const BackupService self = *this;
     return backupDirectory()
         .then([self, reason](const QString& dir) {
@@ -181,16 +171,28 @@ QFuture<std::optional<QString>> BackupService::createAutomaticBackup(const QStri
     });
 }
 
-void BackupService::_pruneAutomaticBackups(const QString& backupDir) {
-    QFileInfoList files = QDir(backupDir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden);
-    if (files.size() <= automaticBackupsKept) return;
-    QList<QPair<QDateTime, QFileInfo>> dated;
-    for (const auto& file : files) dated.append({backupTime(file), file});
-    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return a.second.fileName() < b.second.fileName();
-    });
-    for (qsizetype i = 0; i < dated.size() - automaticBackupsKept; ++i) QFile::remove(dated[i].second.filePath());
+bool BackupService::isSafetyBackup(const QString& fileName) {
+    return fileName.startsWith(QLatin1String("rota-before-")) && fileName.endsWith(QLatin1String(".json"));
+}
+
+void BackupService::_pruneAutomaticBackups(const QString& backupDir, const QDateTime& now) {
+    // Exports once wrote their collections beside the target first; one that
+    // was killed left that part behind. Nothing writes such files now.
+    for (const QFileInfo& part : QDir(backupDir).entryInfoList({QStringLiteral("*.json.part-*")}, QDir::Files))
+        QFile::remove(part.filePath());
+    QList<QPair<QDateTime, QFileInfo>> safety, rotation;
+    for (const QFileInfo& file : QDir(backupDir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden))
+        (isSafetyBackup(file.fileName()) ? safety : rotation).append({backupTime(file), file});
+    const auto newestFirst = [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return a.second.fileName() > b.second.fileName();
+    };
+    std::sort(rotation.begin(), rotation.end(), newestFirst);
+    for (qsizetype i = automaticBackupsKept; i < rotation.size(); ++i) QFile::remove(rotation[i].second.filePath());
+    std::sort(safety.begin(), safety.end(), newestFirst);
+    const QDateTime keptSince = now.addDays(-safetyBackupsKeptDays);
+    for (qsizetype i = safetyBackupsKept; i < safety.size(); ++i)
+        if (safety[i].first < keptSince) QFile::remove(safety[i].second.filePath());
 }
 
 QFuture<BackupInfo> BackupService::inspect(QByteArray text) const {

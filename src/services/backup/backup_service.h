@@ -1,7 +1,9 @@
 #pragma once
 // Writes the whole store to one JSON file and puts a store back from such a
 // file: the automatic backup at every launch (the ten newest kept), export to
-// a chosen file, and restore after a safety backup. Knows no record types.
+// a chosen file, and restore after a safety backup. Safety backups (written
+// before a restore or a "Delete All") are kept apart from the launch
+// rotation, by a rule of their own. Knows no record types.
 // Parsing and writing large files run on pool threads, never on the caller's.
 #include "services/backup/backup_format.h"
 #include "services/store/local_store.h"
@@ -17,6 +19,10 @@
 class BackupService {
 public:
     static constexpr int automaticBackupsKept = 10;
+    // Safety backups: the newest this many, and every one younger than
+    // safetyBackupsKeptDays, whatever their number.
+    static constexpr int safetyBackupsKept = 20;
+    static constexpr int safetyBackupsKeptDays = 90;
 
     // backupDir is the folder automatic backups go into (AppPaths::backupsDirectory).
     BackupService(std::shared_ptr<LocalStore> store, QString appVersion, QString backupDir);
@@ -47,10 +53,17 @@ public:
     QFuture<BackupInfo> restoreFile(const QString& path) const;
     // "rota-<reason>-2024-03-05T09-15-02.json" for that local time.
     static QString automaticBackupName(const QString& reason, const QDateTime& at);
-    // Keeps the newest automaticBackupsKept ".json" files of the folder,
-    // ordered by the time stamp in their names; a file without one counts
-    // with its last-modified time. A file that cannot be deleted stays.
-    static void _pruneAutomaticBackups(const QString& backupDir);
+    // A safety backup's reason begins with "before-" ("before-restore",
+    // "before-delete-staff"), so its file is "rota-before-...json".
+    static bool isSafetyBackup(const QString& fileName);
+    // Prunes the ".json" files of the folder, ordered by the time stamp in
+    // their names (a file without one counts with its last-modified time):
+    // of the safety backups it keeps the newest safetyBackupsKept and every
+    // one younger than safetyBackupsKeptDays before now; of the other files
+    // (launch backups and any other copy put there) the newest
+    // automaticBackupsKept. A file that cannot be deleted stays. Parts of
+    // exports killed by an older version ("*.json.part-*") are removed.
+    static void _pruneAutomaticBackups(const QString& backupDir, const QDateTime& now = QDateTime::currentDateTime());
 
 private:
     // Reads the backup (checked as inspect does) in the given mode.
