@@ -588,6 +588,7 @@ TEST_F(SqliteStoreTest, AHeldRunWithAFailedWriteStoresNothing) {
     QFuture<DocList> outsideRead = store.getAll("employees");
     EXPECT_EQ(awaitError(run->end(true)), kPlantedFailure);
     EXPECT_EQ(idsOf(await(outsideRead)), QStringList{"a"});
+    stopFailingInserts(t.databasePath(), "employees", "x");
     auto reopened = await(SqliteStore::open(t.dir.path()));
     EXPECT_EQ(idsOf(await(reopened->getAll("employees"))), QStringList{"a"});
 }
