@@ -3,6 +3,8 @@
 #include "services/data/data_service.h"
 #include "services/platform/theme_service.h"
 #include "services/platform/update_service.h"
+#include "services/store/concurrent_store.h"
+#include "services/store/outside_change_watch.h"
 #include "ui/layout/main_layout.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/app_theme.h"
@@ -14,8 +16,11 @@ CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMain
     setWindowTitle(title);
     setWindowIcon(AppIcon::windowIcon());
     resize(1280, 800);
-    m_gate = new SplashGate(std::move(boot), [] {
-        return new MainLayout(DataService::instance(), ThemeService::instance(), UpdateService::instance());
+    m_gate = new SplashGate(std::move(boot), [this] {
+        auto* layout = new MainLayout(DataService::instance(), ThemeService::instance(), UpdateService::instance());
+        if (auto* shared = dynamic_cast<ConcurrentStore*>(&DataService::instance().store()))
+            installEventFilter(new OutsideChangeWatch(*shared, layout));
+        return layout;
     });
     setCentralWidget(m_gate);
     connect(&ThemeService::instance(), &ThemeService::modeChanged, this, &CobaluneApp::applyTheme);

@@ -10,6 +10,7 @@
 #include "models/app_error.h"
 #include "services/data/data_service.h"
 #include "services/engine/rota_slots.h"
+#include "services/store/concurrent_store.h"
 #include "support/store_test_support.h"
 
 #include <QPromise>
@@ -21,7 +22,7 @@
 inline const QString kReadFailure = QStringLiteral("Disk unreadable");
 inline const QString kWriteFailure = QStringLiteral("Disk full");
 
-class SwitchableStore : public LocalStore {
+class SwitchableStore : public LocalStore, public ConcurrentStore {
 public:
     explicit SwitchableStore(std::shared_ptr<LocalStore> inner) : m_inner(std::move(inner)) {}
 
@@ -71,6 +72,14 @@ public:
         return m_inner->replaceAll(std::move(collections));
     }
     QFuture<QStringList> collections() override { return m_inner->collections(); }
+    QFuture<void> putAllIfStillAsRead(const QString& collection, const DocBatch& docs, ReadChecks checks) override {
+        return write(collection, [&] {
+            return dynamic_cast<ConcurrentStore&>(*m_inner).putAllIfStillAsRead(collection, docs, std::move(checks));
+        });
+    }
+    QFuture<bool> refreshIfChangedElsewhere() override {
+        return dynamic_cast<ConcurrentStore&>(*m_inner).refreshIfChangedElsewhere();
+    }
     std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
                                         std::function<void(const DocListEvent&)> onEvent) override {
         return m_inner->watch(collection, context, std::move(onEvent));

@@ -3,6 +3,7 @@
 #include "models/app_error.h"
 #include "services/engine/auto_scheduler.h"
 #include "services/data/data_service.h"
+#include "services/data/rota_day_docs.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -36,9 +37,15 @@ QFuture<Result<RotaData>> RotaDataLoader::load(DataService& data, const QDate& f
             d.complianceRecords = compliance.result();
             d.visibleDates = RotaRulesEngine::getVisibleDates(DateRange{first, last}, first);
             auto leaders = data.fetchAssignmentsForDateRange(first, last.addDays(1));
-            auto rota = data.tryLoadRotaRange(first, last, d.staff, isDraft);
+            const QString firstDay = first.toString(QStringLiteral("yyyy-MM-dd"));
+            const QString lastDay = last.toString(QStringLiteral("yyyy-MM-dd"));
+            auto draftDays = data.store().getIdRange(Collections::rotaDraftDays, firstDay, lastDay);
+            auto liveDays = data.store().getIdRange(Collections::rotaDays, firstDay, lastDay);
             d.teamLeaders = leaders.result();
-            d.assignments = valueOf(rota.result());
+            d.draftDays = draftDays.result();
+            d.liveDays = liveDays.result();
+            d.assignments = rotaAssignmentsOf(isDraft ? d.draftDays : d.liveDays,
+                                              isDraft ? Collections::rotaDraftDays : Collections::rotaDays, d.staff);
             d.slotIds = AutoScheduler::buildAllSlotIds(d.clients, d.patterns, d.visibleDates);
             return Result<RotaData>::success(std::move(d));
         } catch (const std::exception&) {

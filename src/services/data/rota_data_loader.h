@@ -6,6 +6,7 @@
 #include "models/result.h"
 #include "services/engine/assignment_map.h"
 #include "services/engine/scheduling_rules.h"
+#include "services/store/local_store.h"
 
 #include <QDate>
 #include <QFuture>
@@ -23,6 +24,10 @@ struct RotaData {
     QList<ComplianceRecordModel> complianceRecords;
     QList<TeamLeaderAssignment> teamLeaders;  // from the first day to the day after the last
     AssignmentMap assignments;                // the rota of the range, as loaded
+    // The range's day documents in both copies as read (the assignments come
+    // from the same read), so a save or publish can tell whether another
+    // program wrote them since.
+    DocList draftDays, liveDays;
     QList<QDate> visibleDates;
     QStringList slotIds;
 };

@@ -1,6 +1,7 @@
 #include "services/store/sqlite_store.h"
 
 #include "models/app_error.h"
+#include "models/changed_elsewhere_error.h"
 #include "services/store/collections.h"
 #include "services/platform/app_paths.h"
 #include "services/store/change_channels.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <map>
+#include <optional>
 #include <utility>
 #include <atomic>
 #include <thread>
@@ -33,6 +35,7 @@ const char* const kBeginRead = "BEGIN";
 const char* const kBegin = "BEGIN IMMEDIATE";
 const char* const kCommit = "COMMIT";
 const char* const kRollback = "ROLLBACK";
+const char* const kDataVersion = "PRAGMA data_version";
 
 // Resets a cached statement when the operation using it is done, however it ends.
 class StatementUse {
@@ -100,6 +103,9 @@ struct SqliteStore::Core {
     DocList readAll(const QString& collection);
     DocList readDocs(sqlite3_stmt* stmt, const QString& collection);
     StoredDoc rowDoc(sqlite3_stmt* stmt, const QString& collection) const;
+    std::optional<Json> storedData(const QString& collection, const QString& id);
+    void requireStillAsRead(const QString& collection, const ReadChecks& checks);
+    qint64 dataVersion();
     void insert(const QByteArray& collection, const QByteArray& id, const std::string& text);
     void insertAll(const std::vector<EncodedCollection>& collections);
     void inTransaction(const std::function<void()>& body);
@@ -111,6 +117,7 @@ struct SqliteStore::Core {
     void notify(const QString& collection);
     void notifyEach(const QStringList& collections);
     void publishHeldChanges(const QStringList& collections);
+    void deliverEverywhere();
 
     sqlite3* db = nullptr;
     std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal
@@ -124,6 +131,9 @@ struct SqliteStore::Core {
     // joins), and everyone else's jobs, parked in their order until it ends.
     quint64 runOwner = 0;
     std::vector<std::function<void()>> parked;
+    // data_version at the last look, taken before the first watch's first
+    // read; it moves only when another connection commits.
+    std::optional<qint64> seenDataVersion;
     const std::shared_ptr<ChangeChannels> channels = std::make_shared<ChangeChannels>();
 };
 
@@ -338,6 +348,39 @@ StoredDoc SqliteStore::Core::rowDoc(sqlite3_stmt* stmt, const QString& collectio
     return StoredDoc{id, DocumentCodec::decode(collection, id, text)};
 }
 
+std::optional<Json> SqliteStore::Core::storedData(const QString& collection, const QString& id) {
+    sqlite3_stmt* stmt = statement(kSelectOne);
+    StatementUse use(stmt);
+    const QByteArray c = collection.toUtf8();
+    const QByteArray i = id.toUtf8();
+    bind(stmt, 1, c);
+    bind(stmt, 2, i);
+    DocList docs = readDocs(stmt, collection);
+    if (docs.isEmpty()) return std::nullopt;
+    return std::move(docs.first().data);
+}
+
+void SqliteStore::Core::requireStillAsRead(const QString& collection, const ReadChecks& checks) {
+    for (const auto& [id, stillAsRead] : checks) {
+        // A document that can no longer be read is not what was read either.
+        bool same = false;
+        try {
+            same = stillAsRead(storedData(collection, id));
+        } catch (const AppError&) {
+        }
+        if (!same)
+            throw ChangedElsewhereError(
+                QStringLiteral("\"%1\" in %2 was changed by another program since it was read.").arg(id, collection));
+    }
+}
+
+qint64 SqliteStore::Core::dataVersion() {
+    sqlite3_stmt* stmt = statement(kDataVersion);
+    StatementUse use(stmt);
+    if (sqlite3_step(stmt) != SQLITE_ROW) fail();
+    return sqlite3_column_int64(stmt, 0);
+}
+
 DocList SqliteStore::Core::readDocs(sqlite3_stmt* stmt, const QString& collection) {
     DocList docs;
     int rc;
@@ -507,6 +550,20 @@ bool SqliteStore::parkedForRun(Core& core, quint64 run, std::function<void()>& j
     return true;
 }
 
+void SqliteStore::Core::deliverEverywhere() {
+    // Nobody waits for this refresh, so a collection that cannot be read
+    // reaches its listeners as an error instead of failing it.
+    for (const QString& collection : channels->channelCollections()) {
+        DocListEvent event;
+        try {
+            event.docs = readAll(collection);
+        } catch (...) {
+            event.error = errorMessage(std::current_exception());
+        }
+        for (const auto& listener : channels->listeners(collection)) listener->deliver(event);
+    }
+}
+
 QFuture<DocList> SqliteStore::getAll(const QString& collection) {
     return onWorker([collection](Core& core) { return core.readAll(collection); });
 }
@@ -571,6 +628,21 @@ QFuture<void> SqliteStore::putAll(const QString& collection, const DocBatch& doc
         std::vector<EncodedCollection> encoded;
         encoded.push_back(encodeCollection(collection, std::move(docs)));
         core.inTransaction([&] { core.insertAll(encoded); });
+        core.notify(collection);
+    });
+}
+
+QFuture<void> SqliteStore::putAllIfStillAsRead(const QString& collection, const DocBatch& docs, ReadChecks checks) {
+    if (docs.empty() && checks.empty()) return QtFuture::makeReadyFuture();
+    return onWorker([collection, docs = DocBatch(docs), checks = std::move(checks)](Core& core) mutable {
+        std::vector<EncodedCollection> encoded;
+        encoded.push_back(encodeCollection(collection, std::move(docs)));
+        // BEGIN IMMEDIATE holds the write lock from the checks to the commit,
+        // so no other program can write in between.
+        core.inTransaction([&] {
+            core.requireStillAsRead(collection, checks);
+            core.insertAll(encoded);
+        });
         core.notify(collection);
     });
 }
@@ -666,6 +738,16 @@ QFuture<void> SqliteStore::endHeldWrites(bool commit) {
     return onWorker([commit](Core& core) { core.endHold(commit); });
 }
 
+QFuture<bool> SqliteStore::refreshIfChangedElsewhere() {
+    return onWorker([](Core& core) {
+        const qint64 now = core.dataVersion();
+        const bool changed = core.seenDataVersion && *core.seenDataVersion != now;
+        core.seenDataVersion = now;
+        if (changed) core.deliverEverywhere();
+        return changed;
+    });
+}
+
 QFuture<QStringList> SqliteStore::collections() {
     return onWorker([](Core& core) { return core.collectionNames(); });
 }
@@ -697,6 +779,7 @@ std::unique_ptr<Subscription> SqliteStore::watch(const QString& collection, QObj
         if (listener->isCancelled()) return;
         DocListEvent initial;
         try {
+            if (!core.seenDataVersion) core.seenDataVersion = core.dataVersion();
             initial.docs = core.readAll(listener->collection());
         } catch (...) {
             initial.error = errorMessage(std::current_exception());

@@ -4,6 +4,7 @@
 // called; every operation returns a future. Errors of the database travel as
 // AppError carrying SQLite's own message.
 #include "services/store/held_run.h"
+#include "services/store/concurrent_store.h"
 #include "services/store/local_store.h"
 
 #include <QFuture>
@@ -22,7 +23,7 @@ struct StoreOpenOptions {
     std::chrono::milliseconds lockWait{60000};
 };
 
-class SqliteStore : public LocalStore, public std::enable_shared_from_this<SqliteStore> {
+class SqliteStore : public LocalStore, public ConcurrentStore, public std::enable_shared_from_this<SqliteStore> {
 public:
     // Opens or creates cobalune.db in dataDir (created if missing). Fails with
     // SQLite's own message when the file cannot be opened or is not a database,
@@ -58,6 +59,10 @@ public:
     // run on the worker, one call after another.
     QFuture<void> readEveryCollection(std::function<void(qint64 documentCount)> counted,
                                       std::function<void(const QString&, const DocList&)> consume);
+    QFuture<void> putAllIfStillAsRead(const QString& collection, const DocBatch& docs, ReadChecks checks) override;
+    // Compares SQLite's data_version, which only other connections' commits
+    // move, with the last look; cheap enough to run every few seconds.
+    QFuture<bool> refreshIfChangedElsewhere() override;
 
     // Begins a held run (see HeldRun) once any other run has ended. The run's
     // store is a view of this one whose jobs alone go ahead while the run

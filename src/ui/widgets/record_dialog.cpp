@@ -1,7 +1,7 @@
 #include "ui/widgets/record_dialog.h"
 
+#include "models/changed_elsewhere_error.h"
 #include "ui/widgets/message_bar.h"
-#include "ui/widgets/when_done.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,17 +74,21 @@ void RecordDialog::markModified() {
 void RecordDialog::save() {
     if (m_saving || !validate()) return;
     setSaving(true);
-    whenDone(
-        write(), this,
-        [this] {
-            setSaving(false);
-            emit saved();
-            accept();
-        },
-        [this](const QString& error) {
-            setSaving(false);
-            MessageBar::showError(this, error);
-        });
+    write().then(this, [this](QFuture<void> done) {
+        setSaving(false);
+        try {
+            done.waitForFinished();
+        } catch (const ChangedElsewhereError& refused) {
+            // A sentence of its own; the edits stay in the open dialog.
+            MessageBar::show(this, refused.message(), MessageKind::error, 15000);
+            return;
+        } catch (...) {
+            MessageBar::showError(this, errorMessage(std::current_exception()));
+            return;
+        }
+        emit saved();
+        accept();
+    });
 }
 
 void RecordDialog::reject() {

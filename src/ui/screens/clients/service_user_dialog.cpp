@@ -1,6 +1,7 @@
 #include "ui/screens/clients/service_user_dialog.h"
 
 #include "services/data/data_service.h"
+#include "services/data/guarded_saves.h"
 #include "ui/widgets/location_choice.h"
 #include "ui/widgets/record_fields.h"
 
@@ -133,6 +134,6 @@ ServiceUserModel ServiceUserDialog::record() const {
 
 QFuture<void> ServiceUserDialog::write() {
     const ServiceUserModel client = record();
-    if (m_existing) return m_data.updateServiceUser(m_existing->id, client);
+    if (m_existing) return GuardedSaves::saveEdited(m_data, client, *m_existing);
     return m_data.addServiceUser(client).then([](const QString&) {});
 }

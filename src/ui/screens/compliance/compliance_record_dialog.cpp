@@ -3,6 +3,7 @@
 #include "models/date_range.h"
 #include "models/date_text.h"
 #include "services/data/data_service.h"
+#include "services/data/guarded_saves.h"
 #include "services/engine/compliance_display.h"
 #include "ui/widgets/date_button.h"
 #include "ui/widgets/date_picker.h"
@@ -144,5 +145,7 @@ QFuture<void> ComplianceRecordDialog::write() {
     record.name = m_name->text();
     record.referenceNumber = m_reference->text();
     record.notes = m_notes->toPlainText();
+    // m_record is the record as read (or a new one, which has no identifier yet).
+    if (!m_record.id.isEmpty()) return GuardedSaves::saveEdited(m_data, record, m_record);
     return m_data.saveComplianceRecord(record);
 }

@@ -1,6 +1,7 @@
 #include "ui/screens/employees/employee_dialog.h"
 
 #include "services/data/data_service.h"
+#include "services/data/guarded_saves.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/chip.h"
@@ -329,6 +330,6 @@ EmployeeModel EmployeeDialog::record() const {
 
 QFuture<void> EmployeeDialog::write() {
     const EmployeeModel employee = record();
-    if (m_existing) return m_data.updateEmployee(m_existing->id, employee);
+    if (m_existing) return GuardedSaves::saveEdited(m_data, employee, *m_existing);
     return m_data.addEmployee(employee).then([](const QString&) {});
 }

@@ -1,7 +1,9 @@
 #include "ui/screens/rota/rota_document.h"
 
 #include "models/app_error.h"
+#include "models/changed_elsewhere_error.h"
 #include "services/data/data_service.h"
+#include "services/data/guarded_saves.h"
 #include "services/data/rota_data_loader.h"
 #include "services/engine/rota_slots.h"
 #include "ui/screens/rota/rota_undo_commands.h"
@@ -176,6 +178,8 @@ void RotaDocument::startLoad(LoadKind kind) {
             m_loadError.clear();
             if (kind == LoadKind::everything) {
                 m_assignments = d.assignments;
+                m_draftDays = d.draftDays;
+                m_liveDays = d.liveDays;
                 m_loaded = LoadedKey{first, last, isDraft, true};
                 m_undo->blockSignals(true);
                 m_undo->clear();
@@ -334,19 +338,21 @@ void RotaDocument::notify(const QString& text, MessageKind kind, int durationMs)
     emit message(text, kind, durationMs);
 }
 
+// Both write the shown days only if they are still as loaded (in the copy
+// written), so days another program stored meanwhile are never overwritten
+// unseen; a refusal leaves the working rota and its history as they are.
 void RotaDocument::save() {
     if (!canWrite()) return;
     setLoading(true);
     const bool isDraft = m_isDraft;
-    m_data.saveRotaRange(m_visibleDates.first(), m_visibleDates.last(), m_assignments, isDraft)
-        .then(this, [this, isDraft](QFuture<void> done) {
-            const QString error = failureOf(done);
-            if (error.isEmpty()) {
+    GuardedSaves::saveRotaRange(m_data, m_visibleDates.first(), m_visibleDates.last(), m_assignments, isDraft,
+                                daysAsRead(isDraft))
+        .then(this, [this, isDraft](QFuture<DocList> done) {
+            if (const auto written = writtenOrReport(done)) {
+                daysAsRead(isDraft) = *written;
                 m_undo->setClean();
                 notify(isDraft ? QStringLiteral("Draft Saved Successfully!") : QStringLiteral("Rota Saved!"),
                        isDraft ? MessageKind::notice : MessageKind::success);
-            } else {
-                notify(QStringLiteral("Error: %1").arg(error), MessageKind::error);
             }
             setLoading(false);
         });
@@ -355,19 +361,31 @@ void RotaDocument::save() {
 void RotaDocument::publish() {
     if (!canWrite() || !m_isDraft) return;
     setLoading(true);
-    m_data.saveRotaRange(m_visibleDates.first(), m_visibleDates.last(), m_assignments, false)
-        .then(this, [this](QFuture<void> done) {
-            const QString error = failureOf(done);
-            if (error.isEmpty()) {
+    GuardedSaves::saveRotaRange(m_data, m_visibleDates.first(), m_visibleDates.last(), m_assignments, false,
+                                m_liveDays)
+        .then(this, [this](QFuture<DocList> done) {
+            if (const auto written = writtenOrReport(done)) {
+                m_liveDays = *written;
                 // What is on screen is now the live rota of these days.
                 switchModeWithoutReload(false);
                 m_undo->setClean();
                 notify(QStringLiteral("Draft Published to LIVE!"), MessageKind::success);
-            } else {
-                notify(QStringLiteral("Error: %1").arg(error), MessageKind::error);
             }
             setLoading(false);
         });
+}
+
+DocList& RotaDocument::daysAsRead(bool isDraft) { return isDraft ? m_draftDays : m_liveDays; }
+
+std::optional<DocList> RotaDocument::writtenOrReport(QFuture<DocList>& done) {
+    try {
+        return done.result();
+    } catch (const ChangedElsewhereError& refused) {
+        emit changedElsewhere(refused.message());
+    } catch (...) {
+        notify(QStringLiteral("Error: %1").arg(errorMessage(std::current_exception())), MessageKind::error);
+    }
+    return std::nullopt;
 }
 
 void RotaDocument::copyLastWeek() {

@@ -21,9 +21,11 @@
 #include "services/engine/auto_scheduler.h"
 #include "services/engine/rota_rules_engine.h"
 #include "services/engine/scheduling_rules.h"
+#include "services/store/local_store.h"
 #include "ui/widgets/message_bar.h"
 
 #include <QDate>
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QList>
@@ -159,6 +161,9 @@ signals:
     void assignmentsChanged();
     void highlightChanged(const QString& slotId);
     void loadFailed(const QString& error);
+    // A save or publish was refused: another program wrote the shown days
+    // since they were loaded. text is the sentence to show.
+    void changedElsewhere(const QString& text);
     void message(const QString& text, MessageKind kind, int durationMs);
     void autoFillReady(const ScheduleResult& result);
     // Steps of the running auto-fill done, and the steps known so far.
@@ -183,6 +188,9 @@ private:
     void refreshJudgement(bool announce = true);
     void notify(const QString& text, MessageKind kind, int durationMs = MessageBar::defaultDurationMs);
     void finishCopy(const QString& error, const AssignmentMap& source);
+    DocList& daysAsRead(bool isDraft);
+    // The days a save wrote, or none after reporting its failure.
+    std::optional<DocList> writtenOrReport(QFuture<DocList>& done);
 
     // Used by the undo commands: the slot's occupant by identifier (none
     // removes the entry), and the entry put back at its former place.
@@ -213,6 +221,9 @@ private:
     QHash<QString, qsizetype> m_clientIndex;
 
     AssignmentMap m_assignments;
+    // The shown days' documents in each copy as loaded, then as saved.
+    DocList m_draftDays;
+    DocList m_liveDays;
     QHash<QString, ValidationResult> m_verdicts;
     QList<SchedulerWarning> m_conflicts;
     QHash<QString, double> m_hours;

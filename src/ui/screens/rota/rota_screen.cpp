@@ -92,6 +92,14 @@ RotaScreen::RotaScreen(DataService& data, const QDate& today, QWidget* parent) :
                                            if (document && !document->isLoading()) document->retryLoad();
                                        }});
     });
+    connect(m_document, &RotaDocument::changedElsewhere, this, [this](const QString& text) {
+        // The bar may outlive the screen.
+        MessageBar::show(this, text, MessageKind::error, 15000,
+                         MessageAction{QStringLiteral("Reload"), [screen = QPointer(this)] {
+                                           if (screen && !screen->m_document->isLoading() && screen->confirmDiscard())
+                                               screen->m_document->load();
+                                       }});
+    });
     connect(m_document, &RotaDocument::autoFillReady, this, &RotaScreen::onAutoFillReady);
 
     updateTitle();

@@ -1,6 +1,7 @@
 #include "ui/screens/services/location_dialog.h"
 
 #include "services/data/data_service.h"
+#include "services/data/guarded_saves.h"
 #include "ui/widgets/record_fields.h"
 
 #include <QLineEdit>
@@ -24,5 +25,8 @@ bool LocationDialog::validate() {
 }
 
 QFuture<void> LocationDialog::write() {
-    return m_location ? m_data.updateLocation(m_location->id, m_name->text()) : m_data.addLocation(m_name->text());
+    if (!m_location) return m_data.addLocation(m_name->text());
+    LocationModel edited = *m_location;
+    edited.name = m_name->text();
+    return GuardedSaves::saveEdited(m_data, edited, *m_location);
 }

@@ -3,6 +3,7 @@
 #include "models/date_range.h"
 #include "models/date_text.h"
 #include "services/data/data_service.h"
+#include "services/data/guarded_saves.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/date_button.h"
 #include "ui/widgets/date_picker.h"
@@ -37,6 +38,7 @@ TrainingDialog::TrainingDialog(DataService& data, const std::optional<TrainingMo
       m_data(data) {
     if (training) {
         m_id = training->id;
+        m_asRead = training;
         m_start = training->date;
         m_end = training->endDate;
         m_staffIds = training->assignedStaffIds;
@@ -176,5 +178,6 @@ QFuture<void> TrainingDialog::write() {
     training.endDate = m_end;
     training.location = m_location->text();
     training.assignedStaffIds = m_staffIds;
+    if (m_asRead) return GuardedSaves::saveEdited(m_data, training, *m_asRead);
     return m_data.saveTraining(training);
 }

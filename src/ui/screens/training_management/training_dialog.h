@@ -43,6 +43,7 @@ private:
 
     DataService& m_data;
     QString m_id;
+    std::optional<TrainingModel> m_asRead;
     QDateTime m_start;
     OptionalDate m_end;
     QStringList m_staffIds;
