@@ -201,6 +201,7 @@ TEST_F(ManagementTest, ComplianceDialogNeedsStaffAndNameAndKeepsAnUnknownStaffMe
 
     ComplianceRecordModel orphan = ComplianceRecordModel::fromMap(doc.data, doc.id);
     orphan.employeeId = "gone";
+    await(data.saveComplianceRecord(orphan));
     ComplianceRecordDialog edit(data, staff, orphan);
     EXPECT_EQ(edit.staffBox()->currentText(), "Unknown");
     QTest::mouseClick(edit.clearExpiryButton(), Qt::LeftButton);

@@ -27,7 +27,7 @@ ComplianceRecordDialog::ComplianceRecordDialog(DataService& data, const QList<Em
                                                const std::optional<ComplianceRecordModel>& record, QWidget* parent)
     : RecordDialog(record ? QStringLiteral("Edit Compliance Record") : QStringLiteral("New Compliance Record"),
                    QStringLiteral("Save"), 500, parent),
-      m_data(data) {
+      m_data(data), m_asRead(record) {
     if (record) {
         m_record = *record;
     } else {
@@ -145,7 +145,6 @@ QFuture<void> ComplianceRecordDialog::write() {
     record.name = m_name->text();
     record.referenceNumber = m_reference->text();
     record.notes = m_notes->toPlainText();
-    // m_record is the record as read (or a new one, which has no identifier yet).
-    if (!m_record.id.isEmpty()) return GuardedSaves::saveEdited(m_data, record, m_record);
+    if (m_asRead) return GuardedSaves::saveEdited(m_data, record, *m_asRead);
     return m_data.saveComplianceRecord(record);
 }

@@ -41,6 +41,8 @@ private:
 
     DataService& m_data;
     ComplianceRecordModel m_record;
+    // The stored record as the dialog opened it, which a save expects still to find.
+    std::optional<ComplianceRecordModel> m_asRead;
 
     ChoiceBox* m_staff;
     FormField* m_staffField;
