@@ -5,6 +5,7 @@
 #include "services/platform/app_paths.h"
 #include "services/platform/update_service.h"
 #include "ui/print/linux_print_host.h"
+#include "ui/widgets/assistive_controls.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Before anything asks for the application's accessible interface.
+    installAssistiveControls();
     AppPaths::setApplicationIdentity();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.penderak.Cobalune"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -131,6 +131,32 @@ TEST_F(LinuxPrintHost, ClosingThePrintDialogIsACancel) {
     const std::optional<PrintChoice> choice = awaitResult(askWithPrintDialog());
     EXPECT_FALSE(choice.has_value());
 }
+TEST_F(LinuxPrintHost, APrintAskedForWhileTheDialogIsOpenOpensNoSecondDialog) {
+    auto openDialogs = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QPrintDialog*>(w) && w->isVisible()) ++count;
+        return count;
+    };
+    QFuture<std::optional<PrintChoice>> first = askWithPrintDialog();
+    QFuture<std::optional<PrintChoice>> second = askWithPrintDialog();
+    EXPECT_EQ(openDialogs(), 1);
+    ASSERT_TRUE(second.isFinished());
+    EXPECT_FALSE(second.result().has_value());
+    EXPECT_FALSE(first.isFinished());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    EXPECT_FALSE(awaitResult(first).has_value());
+    // Closed, the next print asks again.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    });
+    QFuture<std::optional<PrintChoice>> third = askWithPrintDialog();
+    EXPECT_FALSE(third.isFinished());
+    EXPECT_FALSE(awaitResult(third).has_value());
+}
+
 TEST_F(LinuxPrintHost, ThePrintDialogSendsTheDocumentToTheChosenFile) {
     registerLinuxPrintHost();
     const QString path = dir.filePath("chosen.pdf");

@@ -7,6 +7,7 @@
 #include "ui/layout/main_layout.h"
 #include "ui/layout/organization_header.h"
 #include "ui/layout/sidebar_item.h"
+#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/message_bar.h"
 #include "support/fake_stores.h"
@@ -14,6 +15,9 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -95,6 +99,29 @@ TEST_F(MainLayoutTest, StartsOnTheDashboardWithItsItemHighlighted) {
     EXPECT_EQ(layout->findChild<QWidget*>(QStringLiteral("sidebar"))->width(), MainLayout::sidebarWidth);
 }
 
+// A modal dialog's event loop would delete the screen (and the dialog with
+// it) under itself; a screen reader can ask to navigate while one is open.
+TEST_F(MainLayoutTest, NoScreenIsReplacedWhileAModalDialogIsOpen) {
+    QPointer<QWidget> dashboard = layout->currentScreen();
+    bool tried = false;
+    QTimer::singleShot(0, [&] {
+        tried = true;
+        layout->select(AppScreen::rota);
+        layout->handleDashboardNavigate({.screen = AppScreen::employees, .employeeSearchQuery = QStringLiteral("Ann")});
+        QTest::qWait(20);
+        EXPECT_EQ(built.size(), 1u);
+        EXPECT_EQ(layout->currentScreen(), dashboard.data());
+        qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+    });
+    ConfirmDialog::ask(layout.get(), QStringLiteral("Delete?"), QStringLiteral("Really?"), QStringLiteral("Delete"));
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(layout->selectedScreen(), AppScreen::dashboard);
+    EXPECT_FALSE(layout->employeeSearchQuery().has_value());
+    ASSERT_FALSE(dashboard.isNull());
+    layout->select(AppScreen::rota);
+    EXPECT_EQ(layout->selectedScreen(), AppScreen::rota);
+}
+
 TEST_F(MainLayoutTest, EveryScreenHasOneItemWithItsLabelAndAnIconTheFontHas) {
     const QStringList expected = {"Dashboard",  "Rota",     "Custom Rota", "Availability",    "Staff",
                                   "Clients",    "Team Leaders", "Groups",  "Holidays",        "Contracts",
@@ -152,13 +179,14 @@ TEST_F(MainLayoutTest, AssistiveTechnologyHearsWhichScreenIsShownAndTheAvatarsNa
     EXPECT_TRUE(itemOf(AppScreen::compliance)->state().selected);
     EXPECT_FALSE(itemOf(AppScreen::dashboard)->state().selected);
 
-    // Its press action opens the screen, as a tap does.
+    // Its press action opens the screen, as a tap does, once the press is answered.
     QAccessibleActionInterface* rota = itemOf(AppScreen::rota)->actionInterface();
     ASSERT_NE(rota, nullptr);
     ASSERT_FALSE(rota->actionNames().isEmpty());
     EXPECT_EQ(rota->actionNames().first(), QAccessibleActionInterface::pressAction());
     rota->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(layout->selectedScreen(), AppScreen::rota);
+    EXPECT_EQ(layout->selectedScreen(), AppScreen::compliance);
+    EXPECT_TRUE(spinUntil([&] { return layout->selectedScreen() == AppScreen::rota; }));
     EXPECT_TRUE(itemOf(AppScreen::rota)->state().selected);
     EXPECT_FALSE(itemOf(AppScreen::compliance)->state().selected);
     // The theme switch is an action, not one of the screens.

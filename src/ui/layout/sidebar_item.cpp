@@ -1,9 +1,10 @@
 #include "ui/layout/sidebar_item.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/assistive_button.h"
+#include "ui/widgets/assistive_controls.h"
 #include "ui/widgets/material_icon.h"
 
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,24 +17,21 @@ constexpr int iconToLabel = 12;
 const QColor unselectedIcon(0x75, 0x75, 0x75);
 const QColor unselectedLabel(0x42, 0x42, 0x42);
 
-class NavigationItemAccessible : public QAccessibleWidget {
+class NavigationItemAccessible : public AssistiveButton {
 public:
-    explicit NavigationItemAccessible(SidebarItem* item) : QAccessibleWidget(item, QAccessible::PageTab) {}
+    explicit NavigationItemAccessible(SidebarItem* item) : AssistiveButton(item, QAccessible::PageTab) {}
 
     QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = AssistiveButton::state();
+        state.checkable = false;
+        state.checked = false;
         state.selectable = true;
-        state.selected = item()->isChecked();
+        state.selected = button()->isChecked();
         return state;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString& name) override {
-        if (name == pressAction()) item()->click();
-        else QAccessibleWidget::doAction(name);
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
-
-private:
-    SidebarItem* item() const { return static_cast<SidebarItem*>(widget()); }
 };
 
 // Navigation items get their own interface; the theme switch stays a button.
@@ -47,7 +45,9 @@ QAccessibleInterface* navigationItemInterface(const QString& className, QObject*
 SidebarItem::SidebarItem(QString iconName, const QString& label, Kind kind, QWidget* parent)
     : QAbstractButton(parent), m_iconName(std::move(iconName)), m_kind(kind) {
     // Both before anything that may make the item's accessible interface.
-    static const bool factoryInstalled = (QAccessible::installFactory(navigationItemInterface), true);
+    // The shared button interface first, so this one is asked before it.
+    static const bool factoryInstalled =
+        (installAssistiveControls(), QAccessible::installFactory(navigationItemInterface), true);
     Q_UNUSED(factoryInstalled);
     setCheckable(m_kind == Kind::navigation);
     setText(label);

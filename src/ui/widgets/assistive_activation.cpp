@@ -1,5 +1,7 @@
 #include "ui/widgets/assistive_activation.h"
 
+#include "ui/widgets/assistive_controls.h"
+
 #include <QAbstractItemView>
 #include <QTimer>
 
@@ -15,11 +17,13 @@ void AssistiveSelectionModel::select(const QModelIndex& index, QItemSelectionMod
         QItemSelectionModel::select(index, command);
         return;
     }
+    // A row behind an open modal dialog could not be clicked either.
+    if (isBehindModalDialog(qobject_cast<QWidget*>(parent()))) return;
     setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     // After the request has been answered: what it opens may be a modal dialog
     // or menu, which would otherwise keep the screen reader waiting.
     QTimer::singleShot(0, this, [this, row = QPersistentModelIndex(index)] {
-        if (row.isValid()) m_activate(row);
+        if (row.isValid() && !isBehindModalDialog(qobject_cast<QWidget*>(parent()))) m_activate(row);
     });
 }
 

@@ -1,0 +1,76 @@
+#include "ui/widgets/assistive_combo_box.h"
+
+#include "ui/widgets/assistive_controls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+AssistiveComboBox::AssistiveComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
+    addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+}
+
+QComboBox* AssistiveComboBox::box() const { return static_cast<QComboBox*>(widget()); }
+
+QString AssistiveComboBox::text(QAccessible::Text t) const {
+    const QString shown = box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+    if (t == QAccessible::Value) return shown;
+    if (t == QAccessible::Name) {
+        const QString name = QAccessibleWidget::text(t);
+        return name.isEmpty() ? shown : name;
+    }
+    if (t == QAccessible::Description) {
+        const QString description = QAccessibleWidget::text(t);
+        return description != text(QAccessible::Name) ? description : QString();
+    }
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State AssistiveComboBox::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = box()->view()->isVisible();
+    state.editable = box()->isEditable();
+    state.hasPopup = true;
+    return state;
+}
+
+// The list is always a child, as screen readers look for the chosen entry in it.
+int AssistiveComboBox::childCount() const { return box()->isEditable() ? 2 : 1; }
+
+QAccessibleInterface* AssistiveComboBox::child(int index) const {
+    if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+    if (index == 1 && box()->isEditable()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
+    return nullptr;
+}
+
+int AssistiveComboBox::indexOfChild(const QAccessibleInterface* child) const {
+    if (!child) return -1;
+    if (child->object() == box()->view()) return 0;
+    if (box()->isEditable() && child->object() == box()->lineEdit()) return 1;
+    return -1;
+}
+
+QStringList AssistiveComboBox::actionNames() const {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+}
+
+void AssistiveComboBox::doAction(const QString& name) {
+    if (name != showMenuAction() && name != pressAction()) {
+        QAccessibleWidget::doAction(name);
+        return;
+    }
+    QComboBox* b = box();
+    if (!b->isEnabled()) return;
+    if (isBehindModalDialog(b)) {
+        QApplication::beep();
+        return;
+    }
+    QTimer::singleShot(0, b, [b] {
+        if (!b->isEnabled() || isBehindModalDialog(b)) return;
+        if (b->view()->isVisible()) b->hidePopup();
+        else b->showPopup();
+    });
+}
