@@ -8,11 +8,15 @@
 #include "ui/layout/main_layout.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/assistive_controls.h"
+#include "ui/widgets/enter_activation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 
 CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMainWindow(parent) {
+    installAssistiveControls();
+    installEnterActivation(*qApp);
     setWindowTitle(title);
     setWindowIcon(AppIcon::windowIcon());
     resize(1280, 800);

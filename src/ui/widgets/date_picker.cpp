@@ -17,6 +17,9 @@
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
+// Typed dates read as the program writes them: day, month, year.
+const QLocale typedDates(QLocale::English, QLocale::UnitedKingdom);
+const QString typedFormat = QStringLiteral("dd/MM/yyyy");
 
 QString longDate(const QDate& date) { return english.toString(date, QStringLiteral("ddd, d MMM yyyy")); }
 
@@ -27,7 +30,8 @@ QDate clampDate(const QDate& date, const QDate& first, const QDate& last) {
 
 QCalendarWidget* makeCalendar(const QDate& first, const QDate& last, QWidget* parent) {
     auto* calendar = new QCalendarWidget(parent);
-    calendar->setLocale(english);
+    // The calendar's own typed entry uses its locale's short format.
+    calendar->setLocale(typedDates);
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -39,14 +43,38 @@ QCalendarWidget* makeCalendar(const QDate& first, const QDate& last, QWidget* pa
     const struct {
         const char* objectName;
         const char* icon;
-    } arrows[] = {{"qt_calendar_prevmonth", "chevron_left"}, {"qt_calendar_nextmonth", "chevron_right"}};
+        const char* name;
+    } arrows[] = {{"qt_calendar_prevmonth", "chevron_left", "Previous month"},
+                  {"qt_calendar_nextmonth", "chevron_right", "Next month"}};
     for (const auto& arrow : arrows) {
         if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(arrow.objectName))) {
             button->setIcon(MaterialIcon::icon(QLatin1String(arrow.icon), QPalette::WindowText));
             button->setIconSize(QSize(24, 24));
+            button->setToolTip(QLatin1String(arrow.name));
+            button->setAccessibleName(QLatin1String(arrow.name));
         }
     }
+    // Named for what they choose; each shows its month or year as its description.
+    if (auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+        month->setAccessibleName(QStringLiteral("Month"));
+    if (auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
+        year->setAccessibleName(QStringLiteral("Year"));
+    if (auto* days = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview")))
+        days->setAccessibleName(QStringLiteral("Days"));
     return calendar;
+}
+
+// A typed date, day first, within first..last.
+QDateEdit* makeDateEdit(const QDate& first, const QDate& last, const QString& name, QWidget* parent) {
+    auto* edit = new QDateEdit(parent);
+    edit->setLocale(typedDates);
+    edit->setDisplayFormat(typedFormat);
+    edit->setDateRange(first, last);
+    edit->setCalendarPopup(false);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit->setAccessibleName(name);
+    edit->setToolTip(QStringLiteral("%1 (%2)").arg(name, QStringLiteral("DD/MM/YYYY")));
+    return edit;
 }
 
 // The title as a muted caption above a large heading that shows the choice.
@@ -86,12 +114,26 @@ DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, con
                                    QWidget* parent)
     : QDialog(parent) {
     auto* layout = makeDialogLayout(this, title, &m_heading);
+    // The typed field gives keyboard users the same choice as the calendar.
+    auto* fields = new QFormLayout;
+    m_dateEdit = makeDateEdit(first, last, QStringLiteral("Date"), this);
+    fields->addRow(QStringLiteral("Date"), m_dateEdit);
+    layout->addLayout(fields);
     m_calendar = makeCalendar(first, last, this);
     m_calendar->setSelectedDate(clampDate(initial, first, last));
     layout->addWidget(m_calendar);
     QPushButton* ok = nullptr;
     layout->addLayout(makeButtons(this, &ok));
-    auto showSelection = [this] { m_heading->setText(longDate(m_calendar->selectedDate())); };
+    // Enter in the typed field chooses the date.
+    ok->setDefault(true);
+    auto showSelection = [this] {
+        m_heading->setText(longDate(m_calendar->selectedDate()));
+        // Not while the date being typed is the one chosen: the cursor would jump.
+        if (m_dateEdit->date() == m_calendar->selectedDate()) return;
+        const QSignalBlocker block(m_dateEdit);
+        m_dateEdit->setDate(m_calendar->selectedDate());
+    };
+    connect(m_dateEdit, &QDateEdit::dateChanged, m_calendar, &QCalendarWidget::setSelectedDate);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, showSelection);
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     showSelection();
@@ -113,17 +155,8 @@ DateRangePickerDialog::DateRangePickerDialog(const std::optional<DateRange>& ini
 
     // The fields give keyboard users the same control as clicks on the calendar.
     auto* fields = new QFormLayout;
-    auto makeEdit = [&] {
-        auto* edit = new QDateEdit(this);
-        edit->setLocale(english);
-        edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-        edit->setDateRange(first, last);
-        edit->setCalendarPopup(false);
-        edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        return edit;
-    };
-    m_startEdit = makeEdit();
-    m_endEdit = makeEdit();
+    m_startEdit = makeDateEdit(first, last, QStringLiteral("Start date"), this);
+    m_endEdit = makeDateEdit(first, last, QStringLiteral("End date"), this);
     fields->addRow(QStringLiteral("Start date"), m_startEdit);
     fields->addRow(QStringLiteral("End date"), m_endEdit);
     layout->addLayout(fields);

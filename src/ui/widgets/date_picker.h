@@ -24,9 +24,11 @@ public:
 
     QDate selectedDate() const;
     QCalendarWidget* calendar() const { return m_calendar; }
+    QDateEdit* dateEdit() const { return m_dateEdit; }
 
 private:
     QCalendarWidget* m_calendar;
+    QDateEdit* m_dateEdit;
     QLabel* m_heading;
 };
 
@@ -45,6 +47,8 @@ public:
     // it (or starts it again when it lies before the start).
     void chooseDate(const QDate& date);
     QCalendarWidget* calendar() const { return m_calendar; }
+    QDateEdit* startEdit() const { return m_startEdit; }
+    QDateEdit* endEdit() const { return m_endEdit; }
     QPushButton* saveButton() const { return m_save; }
 
 private:

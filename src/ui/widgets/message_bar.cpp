@@ -3,6 +3,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/floating_action_button.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,20 @@ namespace {
 constexpr int margin = 16;
 constexpr int maxWidth = 720;
 const char* barProperty = "cobaluneMessageBar";
+
+// Screen readers speak an alert as it appears, wherever their focus is.
+class MessageBarAccessible : public QAccessibleWidget {
+public:
+    explicit MessageBarAccessible(MessageBar* bar) : QAccessibleWidget(bar, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? static_cast<MessageBar*>(widget())->text() : QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* messageBarInterface(const QString& className, QObject* object) {
+    return className == QLatin1String("MessageBar") ? new MessageBarAccessible(static_cast<MessageBar*>(object))
+                                                    : nullptr;
+}
 }  // namespace
 
 QColor MessageBar::backgroundFor(MessageKind kind) {
@@ -41,6 +56,8 @@ MessageBar* MessageBar::show(QWidget* anyWidget, const QString& text, MessageKin
     bar->QWidget::show();
     bar->raise();
     bar->moveFloatingButtons();
+    QAccessibleEvent alert(bar, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
     return bar;
 }
 
@@ -50,6 +67,8 @@ MessageBar* MessageBar::showError(QWidget* anyWidget, const QString& error) {
 
 MessageBar::MessageBar(QWidget* window, const QString& text, MessageKind kind, std::optional<MessageAction> action)
     : QWidget(window), m_kind(kind), m_timer(new QTimer(this)) {
+    static const bool factoryInstalled = (QAccessible::installFactory(messageBarInterface), true);
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_StyledBackground, false);
     setAccessibleName(text);
     auto* layout = new QHBoxLayout(this);

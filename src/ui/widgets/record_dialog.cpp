@@ -1,11 +1,13 @@
 #include "ui/widgets/record_dialog.h"
 
 #include "models/changed_elsewhere_error.h"
+#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/message_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,7 +17,7 @@
 #include <QVBoxLayout>
 
 RecordDialog::RecordDialog(const QString& title, const QString& saveLabel, int width, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), m_title(title) {
     setWindowTitle(title);
     setMinimumWidth(width);
     auto* layout = new QVBoxLayout(this);
@@ -93,6 +95,18 @@ void RecordDialog::save() {
 
 void RecordDialog::reject() {
     if (!m_saving) QDialog::reject();
+}
+
+void RecordDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is easily pressed by mistake; typed work is not thrown away unasked.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_modified && !m_saving) {
+        if (ConfirmDialog::ask(this, QStringLiteral("Discard changes?"),
+                               QStringLiteral("%1 has changes that are not saved.").arg(m_title),
+                               QStringLiteral("Discard"), true))
+            QDialog::reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void RecordDialog::setSaving(bool saving) {

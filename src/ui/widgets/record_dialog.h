@@ -3,7 +3,8 @@
 // Save validates, then runs the write and waits for it with Save, Cancel and
 // the form disabled, so a second click can never write twice; the dialog
 // closes only when the write succeeded and otherwise stays open with
-// "Error: {error}". Edits of watched fields mark the dialog modified.
+// "Error: {error}". Edits of watched fields mark the dialog modified; Escape
+// on a modified dialog asks before the changes are thrown away.
 #include <QDialog>
 #include <QFuture>
 
@@ -35,6 +36,7 @@ signals:
     void modifiedChanged(bool modified);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     // Shows the fields' messages; false stops the save.
     virtual bool validate() = 0;
     // Starts the write; a failure's message is shown as "Error: {error}".
@@ -43,6 +45,7 @@ protected:
 private:
     void setSaving(bool saving);
 
+    QString m_title;
     QVBoxLayout* m_form;
     QWidget* m_formHost;
     QPushButton* m_save;

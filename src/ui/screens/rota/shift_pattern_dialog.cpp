@@ -58,7 +58,6 @@ ShiftPatternDialog::ShiftPatternDialog(const std::optional<ShiftPattern>& patter
     QPalette errorPalette = m_error->palette();
     errorPalette.setColor(QPalette::WindowText, QColor::fromRgb(AppTheme::current().error));
     m_error->setPalette(errorPalette);
-    m_error->setAccessibleName(QStringLiteral("Error"));
     m_error->hide();
     layout->addWidget(m_error, 4, 0, 1, 2);
 
