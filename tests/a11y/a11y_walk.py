@@ -34,12 +34,27 @@ DATA_ROLES = {"list item", "table cell", "tree item"}
 CLOSERS = re.compile(r"^(Cancel|Close|No|OK|Got it|Apply)$")
 
 
+def day(offset, form):
+    """TODAY + offset days, written as the program writes it: form is a strftime format."""
+    return (TODAY + datetime.timedelta(days=offset)).strftime(form)
+
+
 # ---------------------------------------------------------------- steps
 # A control is found by its accessible name: a string, or a compiled regex; a window by a
 # regex of its title.
 def press(name, role=None):
     """Activate a shown, enabled control as a screen reader does."""
     return ("press", name, role)
+
+
+def press_anyway(name, role=None):
+    """Activate a control whatever its state, even one a modal dialog covers: a screen reader can."""
+    return ("press_anyway", name, role)
+
+
+def press_in(title, name):
+    """Activate a control of the oldest window titled title, whatever is open above it."""
+    return ("press_in", title, name)
 
 
 def click(name):
@@ -56,9 +71,33 @@ def await_window(title):
     return ("await_window", title)
 
 
+def window_gone(title):
+    return ("window_gone", title)
+
+
+def await_text(text):
+    """A window other than the main one shows text (a question's message)."""
+    return ("await_text", text)
+
+
+def type_text(field, text):
+    """Replace an editable text's contents, as a screen reader can."""
+    return ("type", field, text)
+
+
+def output_to_existing_file(field):
+    """Point a print dialog's output file at a file that exists."""
+    return ("existing_output", field)
+
+
 def check():
     """Every shown control of the program is named."""
     return ("check",)
+
+
+def dates(**expected):
+    """Date buttons (by name, "_" for a space) whose description must be the given date text."""
+    return ("dates", {name.replace("_", " "): text for name, text in expected.items()})
 
 
 def dialog(*openers, title, said=None):
@@ -88,8 +127,8 @@ def help_of(topic):
 rx = re.compile
 SLOT = rx(r"^Margaret Hall · \w+ \d+ \w+ · AM: empty$")
 
-# entry -> steps; each entry is one test: a sidebar screen with the dialogs it
-# opens.
+# entry -> steps; each entry is one test. First every sidebar screen with the dialogs it
+# opens, then paths that once ended the program or left a screen reader's call unanswered.
 ENTRIES = {
     "dashboard": screen("Dashboard", "Refresh"),
     "rota": screen("Rota", "Auto-Fill",
@@ -98,16 +137,22 @@ ENTRIES = {
                    [click(SLOT), await_window("^Assign — "), check(), close_windows()],
                    dialog("Auto-Fill", title="^Auto-Fill Preview")),
     "custom_rota": screen("Custom Rota", "Print this view as PDF",
+                          dialog("Start Date", title="^Start Date$"),
+                          dialog("End Date", title="^End Date$"),
                           dialog("Print this view as PDF", title="^Print Rota$"),
                           help_of("Custom Rota View")),
     "availability": screen("Availability", "Search staff",
                            [press(rx("^Ben Carter, ")), wait("Sync Forward (12m)"), check()],
                            help_of("Availability")),
     "staff": screen("Staff", "Add Employee",
+                    dialog("Add Employee", title="^New Employee"),
+                    dialog(rx("^Alice Johnson, "), title="^Edit Employee", said={"Date of Birth": "12/04/1990"}),
+                    dialog("Filter", title="^Filter Employees"),
                     help_of("Employees")),
     "clients": screen("Clients", "Add Service User",
                       dialog("Add Service User", title="^New Service User"),
                       dialog(rx("^Margaret Hall, "), title="^Edit Service User"),
+                      dialog("Filter", title="^Filter Service Users"),
                       help_of("Service Users")),
     "team_leaders": screen("Team Leaders", "Help — Team Leaders", help_of("Team Leaders")),
     "groups": screen("Groups", "Help — Groups",
@@ -116,13 +161,26 @@ ENTRIES = {
                      dialog("Manage Members", title=".")),
     "holidays": screen("Holidays", "Search staff",
                        [press(rx("^Ben Carter, ")), wait("Add Holiday"), check()],
+                       dialog("Add Holiday", title="."),
+                       dialog("Add Range", title="."),
                        help_of("Staff Holidays")),
+    "contracts": screen("Contracts", "Search staff",
+                        [press(rx("^Ben Carter, ")), wait("Save Contract Details"), check(),
+                         dates(End_of_Service_Date="Not Set (Indefinite)")],
+                        dialog("End of Service Date", title=".")),
     "training": screen("Training", "New Training",
+                       dialog("New Training", title="^New Training", said={"Date Range": day(0, "%d %B %Y")}),
+                       dialog("New Training", "Date Range", title="."),
+                       dialog(rx("^Manual Handling, "), title="^Edit Training"),
                        help_of("Training")),
     "compliance": screen("Compliance", "New Record",
+                         dialog("New Record", title="^New Compliance Record",
+                                said={"Issue Date": day(0, "%d %B %Y"), "Expiry Date": "Does not expire"}),
+                         dialog("New Record", "Issue Date", title="."),
                          help_of("Compliance Records")),
     "important_dates": screen("Important Dates", rx("^Margaret Hall, "),
                               [press(rx("^Margaret Hall, ")), wait(rx("^Medical Review")), check()],
+                              dialog(rx("^Medical Review"), title="^Edit Date", said={"Date": day(21, "%d %b %Y")}),
                               help_of("Important Dates")),
     "services": screen("Services", "Add Location", dialog("Add Location", title="^New Location")),
     "bulk_data": screen("Bulk Data", "Export Backup",
@@ -133,7 +191,36 @@ ENTRIES = {
     "priorities": screen("Priorities", "Reset to defaults",
                          dialog("Reset to defaults", title="^Reset priorities"),
                          help_of("Auto-Scheduler Priorities")),
-    "org_profile": screen("Org Profile", "Add Director"),
+    "org_profile": screen("Org Profile", "Add Director", dialog("Change Logo", title="^Choose Logo")),
+    # A screen torn down under its running dialog, or a dialog destroyed under its question.
+    "crash_rota_picker_then_sidebar": [
+        press("Rota", "page tab"), wait("Auto-Fill"), click(SLOT), await_window("^Assign — "),
+        press_anyway("Dashboard", "page tab"), close_windows(), check()],
+    "crash_staff_dialog_then_sidebar": [
+        press("Staff", "page tab"), wait("Add Employee"), press(rx("^Alice Johnson, ")),
+        await_window("^Edit Employee"), press_anyway("Rota", "page tab"), close_windows(), check()],
+    "crash_autofill_warnings_then_sidebar": [
+        press("Rota", "page tab"), wait("Auto-Fill"), press("Auto-Fill"), await_window("^Auto-Fill Preview"),
+        press("Cancel"), await_window("^Some Slots Could Not Be Filled$"), press_anyway("Staff", "page tab"),
+        close_windows(), check()],
+    "crash_print_again_under_overwrite_box": [
+        press("Custom Rota", "page tab"), wait("Print this view as PDF"), press("Print this view as PDF"),
+        await_window("^Print Rota$"), output_to_existing_file("Output file:"), press("Print"),
+        await_text("already exists"), press_anyway("Print this view as PDF"),
+        press_in("^Print Rota$", "Cancel"), close_windows(), check()],
+    # Controls that ran their dialog inside the screen reader's call.
+    "hang_add_director": [press("Org Profile", "page tab"), wait("Add Director"),
+                          dialog("Add Director", title="^Add Director")],
+    "hang_add_important_date": [
+        press("Important Dates", "page tab"), wait(rx("^Margaret Hall, ")), press(rx("^Margaret Hall, ")),
+        wait("Add Important Date"), dialog("Add Important Date", title="^Add Important Date")],
+    "hang_leave_unsaved_rota": [
+        press("Rota", "page tab"), wait("Auto-Fill"), press("Auto-Fill"), await_window("^Auto-Fill Preview"),
+        press(rx("^Apply \\d+$")), await_window("^Some Slots Could Not Be Filled$"), press("OK"),
+        window_gone("^Some Slots"), dialog(("Dashboard", "page tab"), title="^Discard")],
+    "hang_leave_unsaved_profile": [
+        press("Org Profile", "page tab"), wait("Add Director"), type_text("Organization Name", "Ashdown Care"),
+        dialog(("Dashboard", "page tab"), title="^Discard")],
 }
 
 
@@ -195,6 +282,15 @@ class Run:
     def do_press(self, name, role):
         self.act(self.prog.need(name, role))
 
+    def do_press_anyway(self, name, role):
+        self.act(self.prog.need(name, role, enabled=False))
+
+    def do_press_in(self, title, name):
+        window = self.window(title, newest=False)
+        if window is None:
+            raise AssertionError("no window titled %r" % title)
+        self.act(self.prog.need(name, within=window, enabled=False))
+
     def do_click(self, name):
         self.prog.click(self.prog.need(name))
 
@@ -204,6 +300,21 @@ class Run:
     def do_await_window(self, title):
         return self.prog.wait_for(lambda: self.window(title), 10, "a window titled %r (shown: %s)"
                                   % (title, [w.name for w in self.prog.windows()]))
+
+    def do_window_gone(self, title):
+        self.prog.wait_for(lambda: self.window(title) is None, 10, "the window %r to close" % title)
+
+    def do_await_text(self, text):
+        self.prog.wait_for(lambda: any(text in (n.name or "") for w in self.prog.windows()[1:]
+                                       for n in self.prog.nodes(w)), 10, "a window saying %r" % text)
+
+    def do_type(self, field, text):
+        self.prog.set_text(self.prog.need(field, "text"), text)
+
+    def do_existing_output(self, field):
+        existing = self.folder / "rota.pdf"
+        existing.write_bytes(b"")
+        self.do_type(field, str(existing))
 
     def do_check(self, top=None):
         time.sleep(0.5)
