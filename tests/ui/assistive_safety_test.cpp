@@ -4,6 +4,7 @@
 // accessibility actions, as assistive technology sends them.
 #include "services/platform/theme_service.h"
 #include "services/platform/update_service.h"
+#include "support/dialog_answer.h"
 #include "support/rota_test_support.h"
 #include "support/test_support.h"
 #include "support/widget_lookup.h"
@@ -250,9 +251,13 @@ TEST_F(AssistiveSafetyTest, PressesThatOpenADialogAreAnsweredBeforeItOpens) {
             return button && button->isEnabled() && button->isVisible();
         }));
         EXPECT_TRUE(pressAnswersAtOnce(button));
-        QPointer<QDialog> dialog;
-        EXPECT_TRUE(spinUntil([&] { return (dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())); }));
-        if (dialog) dialog->reject();
+        // The dialog runs its own loop once it opens; it is closed from inside that loop.
+        bool opened = false;
+        answerNextDialog([&](QDialog* dialog) {
+            opened = true;
+            dialog->reject();
+        });
+        EXPECT_TRUE(spinUntil([&] { return opened; }));
         spinFor(20);
     }
 }
@@ -262,9 +267,12 @@ TEST_F(AssistiveSafetyTest, ASidebarEntryPressedWithUnsavedRotaChangesIsAnswered
     ASSERT_NE(rota, nullptr);
     rota->document()->assign(firstMorningSlot(rota), "s1");
     EXPECT_TRUE(pressAnswersAtOnce(item(AppScreen::dashboard)));
-    QPointer<QDialog> question;
-    ASSERT_TRUE(spinUntil([&] { return (question = qobject_cast<QDialog*>(QApplication::activeModalWidget())); }));
-    question->reject();
+    bool asked = false;
+    answerNextDialog([&](QDialog* question) {
+        asked = true;
+        question->reject();
+    });
+    ASSERT_TRUE(spinUntil([&] { return asked; }));
     spinFor(20);
     EXPECT_EQ(layout->selectedScreen(), AppScreen::rota);
     EXPECT_FALSE(rota->document()->undoStack()->isClean());

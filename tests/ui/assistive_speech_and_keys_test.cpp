@@ -1,6 +1,7 @@
 // What a screen reader hears of the shared controls (names, values,
 // descriptions, roles, states) and what the keyboard does with them.
 #include "support/dialog_answer.h"
+#include "support/live_accessibility.h"
 #include "support/test_support.h"
 #include "ui/screens/rota/shift_pattern_dialog.h"
 #include "ui/widgets/assistive_controls.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/record_dialog.h"
 #include "ui/widgets/record_fields.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -74,7 +76,7 @@ TEST_F(AssistiveSpeechAndKeys, ADropDownIsNamedByItsLabelWithItsChoiceAsItsValue
     EXPECT_EQ(accessible(place)->role(), QAccessible::ComboBox);
     // Its list is in the tree, where screen readers look for the chosen entry.
     ASSERT_EQ(accessible(place)->childCount(), 1);
-    EXPECT_EQ(accessible(place)->child(0)->object(), place->view());
+    EXPECT_EQ(accessible(place)->child(0)->object(), static_cast<QObject*>(place->view()));
     EXPECT_EQ(accessible(place)->indexOfChild(accessible(place->view())), 0);
 
     // Labelled only by a label it is the buddy of.
@@ -194,13 +196,25 @@ TEST_F(AssistiveSpeechAndKeys, EscapeAsksBeforeThrowingAwayChangesAndClosesAnUnc
 TEST_F(AssistiveSpeechAndKeys, ADateIsTypedDayFirstAndTheCalendarsArrowsAreNamed) {
     DatePickerDialog dialog(QDate(2026, 12, 15), QDate(2020, 1, 1), QDate(2030, 12, 31), QStringLiteral("Expiry Date"));
     dialog.show();
+    QApplication::setActiveWindow(&dialog);
     EXPECT_EQ(dialog.dateEdit()->text(), "15/12/2026");
     EXPECT_EQ(dialog.dateEdit()->accessibleName(), "Date");
-    dialog.dateEdit()->setFocus();
-    dialog.dateEdit()->selectAll();
-    QTest::keyClicks(dialog.dateEdit(), QStringLiteral("31/01/2027"));
-    EXPECT_EQ(dialog.selectedDate(), QDate(2027, 1, 31));
-    EXPECT_EQ(dialog.calendar()->selectedDate(), QDate(2027, 1, 31));
+    // Tabbing into the field selects its first part, the day, as a person arrives there.
+    // Typed with or without the separators, whether or not a part moved on by itself.
+    const std::pair<QString, QDate> typed[] = {{"31/01/2027", QDate(2027, 1, 31)},
+                                               {"31012027", QDate(2027, 1, 31)},
+                                               {"5/3/2027", QDate(2027, 3, 5)},
+                                               {"1/12/2028", QDate(2028, 12, 1)}};
+    for (const auto& [keys, date] : typed) {
+        dialog.calendar()->setFocus();
+        dialog.dateEdit()->setFocus(Qt::TabFocusReason);
+        for (const QChar key : keys) {
+            QTest::keyClick(dialog.dateEdit(), key.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(dialog.selectedDate(), date) << keys.toStdString();
+        EXPECT_EQ(dialog.calendar()->selectedDate(), date) << keys.toStdString();
+    }
     // The calendar's own typed entry reads day first as well.
     EXPECT_EQ(dialog.calendar()->locale().dateFormat(QLocale::ShortFormat), "dd/MM/yyyy");
 
@@ -229,7 +243,7 @@ TEST_F(AssistiveSpeechAndKeys, AnErrorLabelSaysItsError) {
 TEST_F(AssistiveSpeechAndKeys, AMessageBarIsAnAlertThatIsAnnounced) {
     QList<QAccessible::Event> events;
     QObject* alerted = nullptr;
-    QAccessible::setActive(true);
+    REQUIRE_LIVE_ACCESSIBILITY();
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(nullptr);
     static std::function<void(QAccessibleEvent*)> record;
     record = [&](QAccessibleEvent* event) {
@@ -244,7 +258,6 @@ TEST_F(AssistiveSpeechAndKeys, AMessageBarIsAnAlertThatIsAnnounced) {
     MessageBar* bar = MessageBar::show(&window, QStringLiteral("Draft Saved Successfully!"), MessageKind::success);
 
     QAccessible::installUpdateHandler(previous);
-    QAccessible::setActive(false);
     EXPECT_EQ(alerted, bar);
     EXPECT_EQ(accessible(bar)->role(), QAccessible::AlertMessage);
     EXPECT_EQ(spoken(bar, QAccessible::Name), "Draft Saved Successfully!");
