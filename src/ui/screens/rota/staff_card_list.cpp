@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -213,9 +214,34 @@ void StaffCardView::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
 }
 
-void StaffCardView::startDrag(Qt::DropActions) {
-    const QModelIndex index = currentIndex();
+void StaffCardView::mousePressEvent(QMouseEvent* event) {
+    QListView::mousePressEvent(event);
+    m_pressedCard = QPersistentModelIndex();
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
     if (!(m_model->flags(index) & Qt::ItemIsDragEnabled)) return;
+    if (!StaffCardDelegate::cardRect(visualRect(index)).contains(event->position().toPoint())) return;
+    m_pressedCard = index;
+    m_pressPos = event->position().toPoint();
+}
+
+void StaffCardView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_pressedCard.isValid() && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        const QModelIndex card = m_pressedCard;
+        m_pressedCard = QPersistentModelIndex();
+        dragCard(card, m_pressPos);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void StaffCardView::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressedCard = QPersistentModelIndex();
+    QListView::mouseReleaseEvent(event);
+}
+
+void StaffCardView::dragCard(const QModelIndex& index, const QPoint& taken) {
     auto* delegate = static_cast<StaffCardDelegate*>(itemDelegate());
     const QRect card = StaffCardDelegate::cardRect(visualRect(index));
 
@@ -232,15 +258,16 @@ void StaffCardView::startDrag(Qt::DropActions) {
         initViewItemOption(&option);
         StaffCardDelegate::paintCard(&painter, QRect(0, 0, dragImageWidth, cardHeight), option, index);
     }
-    const QPoint taken = viewport()->mapFromGlobal(QCursor::pos()) - card.topLeft();
+    const QPoint offset = taken - card.topLeft();
 
     auto* drag = new QDrag(this);
     drag->setMimeData(m_model->mimeData({index}));
     drag->setPixmap(image);
-    drag->setHotSpot(QPoint(qBound(0, taken.x(), dragImageWidth - 1), qBound(0, taken.y(), cardHeight - 1)));
+    drag->setHotSpot(QPoint(qBound(0, offset.x(), dragImageWidth - 1), qBound(0, offset.y(), cardHeight - 1)));
     delegate->draggingRow = index.row();
     viewport()->update(visualRect(index));
     drag->exec(Qt::CopyAction);
+    // The drop may have changed the rows' hours; the card is drawn whole again.
     delegate->draggingRow = -1;
-    viewport()->update(visualRect(index));
+    viewport()->update();
 }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QListView>
+#include <QPersistentModelIndex>
 
 inline constexpr char staffIdMimeType[] = "application/x-cobalune-staff-id";
 
@@ -50,11 +51,21 @@ signals:
     void availabilityRequested(const QString& staffId);
 
 protected:
-    void startDrag(Qt::DropActions supportedActions) override;
+    // The view's own drag start needs a selected row, which this list never
+    // holds (a screen reader's Toggle opens a card instead of selecting it):
+    // a press on an active card and a move past the drag distance start the
+    // drag here.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void open(const QModelIndex& index);
+    // Drags the card; `taken` is where the pointer took it, in viewport coordinates.
+    void dragCard(const QModelIndex& index, const QPoint& taken);
 
     StaffCardModel* m_model;
+    QPersistentModelIndex m_pressedCard;
+    QPoint m_pressPos;
 };
