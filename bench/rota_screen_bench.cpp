@@ -4,7 +4,8 @@
 // 1920 x 1080), a drop with the new verdicts of every occupied slot, the
 // conflicts and the hours, the verdict while dragging over a slot, the
 // candidate rows of a slot, painting the grid after a scroll, auto-fill up
-// to the moment the preview would open, and the memory of 50 undo steps.
+// to the preview shown (closed at once, so nothing waits for a click), and
+// the memory of 50 undo steps.
 #include "services/data/data_service.h"
 #include "services/engine/rota_slots.h"
 #include "services/store/sqlite_store.h"
@@ -13,8 +14,12 @@
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
 #include "ui/screens/rota/rota_screen.h"
+#include "ui/screens/rota/auto_fill_preview_dialog.h"
+#include "ui/screens/rota/scheduler_warnings_dialog.h"
 
 #include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -113,15 +118,49 @@ struct OpenScreen {
         spinUntil([&] { return !screen.document()->isLoading(); }, 60000);
     }
 };
-// Runs auto-fill and waits for its result.
-ScheduleResult autoFill(RotaDocument& doc) {
+// Auto-fill as the button runs it, unattended: the screen's preview and
+// warnings dialogs are closed as soon as they are shown ("Cancel", "OK"), so
+// the working rota is left as it was. Gives the result and how long it took
+// from the start to the preview being shown (to the result when there is no
+// preview).
+struct AutoFillRun {
+    ScheduleResult result;
+    double toPreviewMs = 0;
+};
+
+class CloseRotaDialogs : public QObject {
+public:
+    QElapsedTimer clock;
+    double previewShownMs = -1;
+
+    CloseRotaDialogs() { qApp->installEventFilter(this); }
+    ~CloseRotaDialogs() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        const bool preview = qobject_cast<AutoFillPreviewDialog*>(watched) != nullptr;
+        if (!dialog || !(preview || qobject_cast<SchedulerWarningsDialog*>(watched))) return false;
+        if (preview && previewShownMs < 0) previewShownMs = double(clock.nsecsElapsed()) / 1e6;
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+AutoFillRun autoFill(RotaDocument& doc) {
+    CloseRotaDialogs closer;
     std::optional<ScheduleResult> result;
-    const auto connection =
-        QObject::connect(&doc, &RotaDocument::autoFillReady, [&](const ScheduleResult& r) { result = r; });
+    double resultMs = 0;
+    // Connected after the screen: called once its dialogs have been answered.
+    const auto connection = QObject::connect(&doc, &RotaDocument::autoFillReady, [&](const ScheduleResult& r) {
+        result = r;
+        resultMs = double(closer.clock.nsecsElapsed()) / 1e6;
+    });
+    closer.clock.start();
     doc.runAutoFill();
     spinUntil([&] { return result.has_value(); }, 60000);
     QObject::disconnect(connection);
-    return result.value_or(ScheduleResult{});
+    return {result.value_or(ScheduleResult{}), closer.previewShownMs >= 0 ? closer.previewShownMs : resultMs};
 }
 
 OpenScreen& openScreen() {
@@ -208,18 +247,18 @@ void BM_RotaPaintAfterScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_RotaPaintAfterScroll)->Unit(benchmark::kMillisecond);
 
-// From the button to the scheduler's result, where the preview opens.
+// From the button to the preview shown on the screen (then cancelled).
 void BM_RotaAutoFillToPreview(benchmark::State& state) {
     RotaDocument& doc = *openScreen().screen.document();
     for (auto _ : state) {
-        const ScheduleResult result = autoFill(doc);
-        state.PauseTiming();
-        state.counters["proposals"] = double(result.assignments.size());
-        state.ResumeTiming();
+        const AutoFillRun run = autoFill(doc);
+        state.SetIterationTime(run.toPreviewMs / 1000.0);
+        state.counters["proposals"] = double(run.result.assignments.size());
     }
 }
 BENCHMARK(BM_RotaAutoFillToPreview)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -227,7 +266,7 @@ BENCHMARK(BM_RotaAutoFillToPreview)
 // Resident memory of the open screen after 50 steps of auto-fill size.
 void BM_RotaMemoryWithFiftyUndoSteps(benchmark::State& state) {
     RotaDocument& doc = *openScreen().screen.document();
-    const ScheduleResult result = autoFill(doc);
+    const ScheduleResult result = autoFill(doc).result;
     const double before = residentMegabytes();
     for (auto _ : state) {
         for (int i = 0; i < RotaDocument::undoLimit; ++i) {
