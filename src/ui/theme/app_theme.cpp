@@ -129,6 +129,7 @@ QPushButton[role="chip"]:hover { background: %{hover}; }
 QPushButton[role="chip"]:checked:hover { background: %{secondaryContainerHover}; }
 QPushButton[role="fab"] { background: %{primaryContainer}; color: %{onPrimaryContainer}; border: none; border-radius: 16px; min-height: 24px; padding: 16px 20px; font-weight: 600; }
 QPushButton[role="fab"]:hover { background: %{primaryContainerHover}; }
+QPushButton[role="fab"]:disabled { background: %{disabledFill}; color: %{disabled}; }
 QToolButton { background: transparent; border: none; border-radius: 18px; padding: 6px; color: %{onSurfaceVariant}; }
 QToolButton:hover { background: %{hover}; }
 QFrame[role="card"] { background: %{surfaceContainerLow}; border: 1px solid %{outlineVariant}; border-radius: 12px; }

@@ -32,6 +32,11 @@ bool FloatingActionButton::eventFilter(QObject* watched, QEvent* event) {
     return QPushButton::eventFilter(watched, event);
 }
 
+void FloatingActionButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && graphicsEffect()) graphicsEffect()->setEnabled(isEnabled());
+    QPushButton::changeEvent(event);
+}
+
 void FloatingActionButton::reposition() {
     const QSize size = sizeHint();
     const QWidget* p = parentWidget();

@@ -1,7 +1,8 @@
 #pragma once
 // The extended floating action button: icon and label on the primary
 // container colour, kept at the bottom-right corner of its parent and lifted
-// above a message bar while one shows.
+// above a message bar while one shows. Disabled, it lies flat (no shadow)
+// in the theme's disabled colours.
 #include <QPushButton>
 
 class FloatingActionButton : public QPushButton {
@@ -12,4 +13,5 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

@@ -74,8 +74,9 @@ bool RotaDocument::isReady() const {
 }
 
 bool RotaDocument::isModified() const { return !m_undo->isClean(); }
-bool RotaDocument::canUndo() const { return m_undo->canUndo(); }
-bool RotaDocument::canRedo() const { return m_undo->canRedo(); }
+// After a failed load the history belongs to a rota that is not shown.
+bool RotaDocument::canUndo() const { return m_loadError.isEmpty() && m_undo->canUndo(); }
+bool RotaDocument::canRedo() const { return m_loadError.isEmpty() && m_undo->canRedo(); }
 
 const EmployeeModel* RotaDocument::employee(const QString& staffId) const {
     const auto it = m_staffIndex.constFind(staffId);
@@ -305,7 +306,7 @@ qsizetype RotaDocument::positionOf(const QString& slotId) const {
 }
 
 void RotaDocument::assign(const QString& slotId, const QString& staffId) {
-    if (!employee(staffId)) return;
+    if (!canEdit() || !employee(staffId)) return;
     // Not part of the step: undo leaves reasons and the highlight alone.
     m_autoFillReasons.remove(slotId);
     if (m_highlightedSlotId == slotId) setHighlightedSlot(QString());
@@ -313,14 +314,14 @@ void RotaDocument::assign(const QString& slotId, const QString& staffId) {
 }
 
 void RotaDocument::removeOccupant(const QString& slotId) {
-    if (!m_assignments.staffAt(slotId)) return;
+    if (!canEdit() || !m_assignments.staffAt(slotId)) return;
     m_autoFillReasons.remove(slotId);
     m_undo->push(new SetSlotCommand(this, slotId, std::nullopt));
 }
 
 void RotaDocument::applyAutoFill(const AssignmentMap& accepted,
                                  const std::vector<std::pair<QString, QString>>& reasons) {
-    if (accepted.isEmpty()) return;
+    if (!canEdit() || accepted.isEmpty()) return;
     for (const auto& [slotId, reason] : reasons)
         if (accepted.contains(slotId)) m_autoFillReasons.insert(slotId, reason);
     auto* step = new GroupCommand(QStringLiteral("Auto-Fill (%1 assignments)").arg(accepted.size()));
@@ -329,8 +330,12 @@ void RotaDocument::applyAutoFill(const AssignmentMap& accepted,
     m_undo->push(step);
 }
 
-void RotaDocument::undo() { m_undo->undo(); }
-void RotaDocument::redo() { m_undo->redo(); }
+void RotaDocument::undo() {
+    if (canUndo()) m_undo->undo();
+}
+void RotaDocument::redo() {
+    if (canRedo()) m_undo->redo();
+}
 
 // ---- Store operations -------------------------------------------------------
 

@@ -11,10 +11,11 @@
 // judged while painting.
 //
 // Loads: only the newest load applies its result. A failed load keeps what
-// the document held, reports its error (loadFailed) and keeps
-// every write (save, publish, copy last week, auto-fill) refused until a load
-// of the shown days succeeds, so the assignments of other days can never be
-// saved over the shown ones.
+// the document held, reports its error (loadFailed) and keeps every edit
+// (assign, remove, auto-fill, undo, redo) and every write (save, publish,
+// copy last week, auto-fill) refused until a load of the shown days
+// succeeds, so the assignments of other days can never be edited or saved
+// as if they were the shown ones.
 #include "models/date_range.h"
 #include "models/models.h"
 #include "services/engine/assignment_map.h"
@@ -63,8 +64,10 @@ public:
     // A load of the shown days in this mode has succeeded since they were
     // chosen: the working rota belongs to them and may be written back.
     bool isReady() const;
-    // Save, publish, copy last week and auto-fill: ready and not loading.
-    bool canWrite() const { return isReady() && !m_loading; }
+    // Edits of the working rota: ready, and the newest load did not fail.
+    bool canEdit() const { return isReady() && m_loadError.isEmpty(); }
+    // Save, publish, copy last week and auto-fill: editable and not loading.
+    bool canWrite() const { return canEdit() && !m_loading; }
     // The failure of the newest load; empty after a successful one.
     const QString& loadError() const { return m_loadError; }
     // The working rota differs from what was last loaded or stored.
@@ -124,8 +127,8 @@ public:
     void setCustomRange(const DateRange& range);
     void setDraft(bool isDraft);
 
-    // Edits, each one undo step. assign and removeOccupant do nothing for an
-    // unknown staff member or an empty slot.
+    // Edits, each one undo step; ignored unless canEdit(). assign and
+    // removeOccupant do nothing for an unknown staff member or an empty slot.
     void assign(const QString& slotId, const QString& staffId);
     void removeOccupant(const QString& slotId);
     // The accepted proposals of an auto-fill as one step; their reasons are kept.

@@ -19,6 +19,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/error_retry.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/loading_indicator.h"
 #include "ui/widgets/material_icon.h"
@@ -35,6 +36,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -86,12 +88,6 @@ RotaScreen::RotaScreen(DataService& data, const QDate& today, QWidget* parent) :
     connect(m_document, &RotaDocument::loadingChanged, this, &RotaScreen::showLoading);
     connect(m_document, &RotaDocument::message, this,
             [this](const QString& text, MessageKind kind, int ms) { MessageBar::show(this, text, kind, ms); });
-    connect(m_document, &RotaDocument::loadFailed, this, [this](const QString& error) {
-        MessageBar::show(this, QStringLiteral("Could not load the rota: %1").arg(error), MessageKind::error, 15000,
-                         MessageAction{QStringLiteral("Retry"), [document = QPointer(m_document)] {
-                                           if (document && !document->isLoading()) document->retryLoad();
-                                       }});
-    });
     connect(m_document, &RotaDocument::changedElsewhere, this, [this](const QString& text) {
         // The bar may outlive the screen.
         MessageBar::show(this, text, MessageKind::error, 15000,
@@ -222,8 +218,13 @@ QWidget* RotaScreen::buildAppBar() {
     connect(m_copy, &QToolButton::clicked, this, &RotaScreen::copyLastWeek);
     connect(m_range, &QToolButton::clicked, this, &RotaScreen::pickCustomRange);
     connect(m_print, &QToolButton::clicked, this, &RotaScreen::print);
-    connect(m_live, &QToolButton::clicked, this, [this] { chooseMode(false); });
-    connect(m_draft, &QToolButton::clicked, this, [this] { chooseMode(true); });
+    // Toggled, not clicked: a screen reader's Toggle changes the mode as a click does.
+    connect(m_live, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) chooseMode(false);
+    });
+    connect(m_draft, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) chooseMode(true);
+    });
     connect(m_publish, &QToolButton::clicked, this, &RotaScreen::publish);
     connect(m_save, &QToolButton::clicked, this, &RotaScreen::save);
     return bar;
@@ -239,6 +240,14 @@ QWidget* RotaScreen::buildBody() {
     loadingLayout->addWidget(indicator, 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_bodyStack->addWidget(loading);
+
+    // After a failed load: the failure instead of a grid of days that were never read.
+    m_loadFailure = new ErrorRetry;
+    m_loadFailure->setObjectName(QStringLiteral("rotaLoadFailure"));
+    connect(m_loadFailure, &ErrorRetry::retryRequested, this, [this] {
+        if (!m_document->isLoading()) m_document->retryLoad();
+    });
+    m_bodyStack->addWidget(m_loadFailure);
 
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("rotaBody"));
@@ -385,8 +394,13 @@ void RotaScreen::updateControls() {
     m_autoFill->setEnabled(canWrite);
     m_live->setEnabled(!loading);
     m_draft->setEnabled(!loading);
-    m_live->setChecked(!draft);
-    m_draft->setChecked(draft);
+    {
+        // Showing the mode is not choosing one.
+        const QSignalBlocker quietLive(m_live);
+        const QSignalBlocker quietDraft(m_draft);
+        m_live->setChecked(!draft);
+        m_draft->setChecked(draft);
+    }
     const QColor tint = draft ? RotaColors::darkOrange : RotaColors::blue;
     m_live->setIcon(MaterialIcon::icon(QStringLiteral("check_circle"), draft ? RotaColors::grey : tint));
     m_draft->setIcon(MaterialIcon::icon(QStringLiteral("note"), draft ? tint : RotaColors::grey));
@@ -405,8 +419,15 @@ void RotaScreen::updateControls() {
 
 void RotaScreen::showLoading(bool loading) {
     const bool gridHadFocus = m_grid->hasFocus();
-    m_bodyStack->setCurrentIndex(loading ? 0 : 1);
-    if (!loading) {
+    const QString& error = m_document->loadError();
+    if (loading) {
+        m_bodyStack->setCurrentIndex(0);
+    } else if (!error.isEmpty()) {
+        m_loadFailure->setMessage(QStringLiteral("Could not load the rota: %1").arg(error));
+        m_bodyStack->setCurrentWidget(m_loadFailure);
+        if (isVisible()) m_loadFailure->retryButton()->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_bodyStack->setCurrentWidget(m_body);
         if (gridHadFocus)
             m_grid->setFocus(Qt::OtherFocusReason);
         else if (isVisible() && (!focusWidget() || !focusWidget()->isVisible()))
@@ -554,7 +575,7 @@ void RotaScreen::redo() {
 }
 
 void RotaScreen::showCandidatePicker(const QString& slotId) {
-    if (slotId.isEmpty()) return;
+    if (slotId.isEmpty() || !m_document->canEdit()) return;
     const EmployeeModel* occupant = m_document->occupant(slotId);
     CandidatePickerDialog dialog(m_model->slotLabel(slotId), m_document->candidatesForSlot(slotId),
                                  occupant ? std::optional<QString>(occupant->name) : std::nullopt, this);

@@ -16,6 +16,7 @@
 #include <optional>
 
 class ConflictPanel;
+class ErrorRetry;
 class FloatingActionButton;
 class HelpButton;
 class LoadingIndicator;
@@ -43,6 +44,8 @@ public:
     RotaGridModel* gridModel() const { return m_model; }
     RotaGridView* grid() const { return m_grid; }
     QWidget* body() const { return m_body; }
+    // Shown instead of the body after a failed load: the failure and "Retry".
+    ErrorRetry* loadFailure() const { return m_loadFailure; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
     QToolButton* previousWeekButton() const { return m_previous; }
@@ -132,6 +135,7 @@ private:
 
     QStackedWidget* m_bodyStack = nullptr;
     QWidget* m_body = nullptr;
+    ErrorRetry* m_loadFailure = nullptr;
     RotaGridView* m_grid = nullptr;
     RotaSidebar* m_sidebar = nullptr;
     ConflictPanel* m_conflictPanel = nullptr;
