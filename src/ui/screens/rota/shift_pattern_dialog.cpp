@@ -25,12 +25,15 @@ QLineEdit* field(const QString& label, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-bool ShiftPatternDialog::isTimeText(const QString& text) {
+QString ShiftPatternDialog::timeProblem(const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 1 || colon > 2 || text.size() != colon + 3) return false;
     const QStringView hours = QStringView(text).left(colon);
     const QStringView minutes = QStringView(text).mid(colon + 1);
-    return isDigits(hours) && isDigits(minutes) && hours.toInt() <= 23 && minutes.toInt() <= 59;
+    if (colon < 1 || colon > 2 || text.size() != colon + 3 || !isDigits(hours) || !isDigits(minutes))
+        return QStringLiteral("Enter times as HH:MM");
+    if (hours.toInt() > 23) return QStringLiteral("Hours run from 00 to 23");
+    if (minutes.toInt() > 59) return QStringLiteral("Minutes run from 00 to 59");
+    return {};
 }
 
 ShiftPatternDialog::ShiftPatternDialog(const std::optional<ShiftPattern>& pattern, QWidget* parent)
@@ -80,11 +83,21 @@ ShiftPatternDialog::ShiftPatternDialog(const std::optional<ShiftPattern>& patter
 QString ShiftPatternDialog::errorText() const { return !m_error->isHidden() ? m_error->text() : QString(); }
 
 void ShiftPatternDialog::save() {
-    if (m_name->text().isEmpty()) return;
-    if (!isTimeText(m_start->text()) || !isTimeText(m_end->text())) {
-        m_error->setText(QStringLiteral("Enter times as HH:MM"));
+    // The first problem, in the order of the fields, with its field.
+    QString problem;
+    QLineEdit* field = nullptr;
+    if (m_name->text().trimmed().isEmpty()) {
+        problem = QStringLiteral("Enter a name");
+        field = m_name;
+    } else if (problem = timeProblem(m_start->text()); !problem.isEmpty()) {
+        field = m_start;
+    } else if (problem = timeProblem(m_end->text()); !problem.isEmpty()) {
+        field = m_end;
+    }
+    if (field) {
+        m_error->setText(problem);
         m_error->show();
-        (isTimeText(m_start->text()) ? m_end : m_start)->setFocus();
+        field->setFocus();
         return;
     }
     if (m_id.isEmpty()) m_id = QString::number(QDateTime::currentMSecsSinceEpoch());

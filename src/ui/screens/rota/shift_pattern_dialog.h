@@ -1,7 +1,8 @@
 #pragma once
-// Adds or edits a shift pattern: name, start and end. Save checks that both
-// times read as H:MM or HH:MM and keeps the dialog open otherwise; the screen
-// stores what pattern() gives.
+// Adds or edits a shift pattern: name, start and end. Save checks that there
+// is a name and that both times read as H:MM or HH:MM with hours 00-23 and
+// minutes 00-59; otherwise it says what is wrong and keeps the dialog open.
+// The screen stores what pattern() gives.
 #include "models/models.h"
 
 #include <QDialog>
@@ -20,8 +21,9 @@ public:
     // The pattern as typed, in the colour every pattern saved here gets.
     ShiftPattern pattern() const;
 
-    // Hours 0-23 and minutes 0-59, as "H:MM" or "HH:MM".
-    static bool isTimeText(const QString& text);
+    // What is wrong with a typed time ("Enter times as HH:MM", "Hours run from
+    // 00 to 23", "Minutes run from 00 to 59"); empty for "H:MM" or "HH:MM" in range.
+    static QString timeProblem(const QString& text);
 
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* startField() const { return m_start; }
