@@ -1,8 +1,8 @@
 #include "ui/screens/rota/candidate_picker_dialog.h"
 
+#include "ui/screens/rota/candidate_list_accessible.h"
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/theme/app_theme.h"
-#include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/plain_tool_tip.h"
 
@@ -55,9 +55,15 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return row.staff ? row.staff->name : QString();
-        case SubtitleRole:
-        case Qt::AccessibleDescriptionRole: return blocked ? row.verdict.message : row.score.summary();
+        case SubtitleRole: return blocked ? row.verdict.message : row.score.summary();
         case Qt::ToolTipRole: return plainToolTip(blocked ? row.verdict.message : row.score.summary());
+        // The total is painted only on rows that can be chosen; a screen reader hears it on every row.
+        case Qt::AccessibleDescriptionRole: {
+            const QString score = QStringLiteral("Score %1").arg(row.score.total);
+            const QString detail = blocked ? row.verdict.message : row.score.summary();
+            if (detail.isEmpty()) return score;
+            return blocked ? detail + QStringLiteral(". ") + score : score + QStringLiteral(". ") + detail;
+        }
         case StaffIdRole: return row.staff ? row.staff->id : QString();
         case TotalRole: return row.score.total;
         case BlockedRole: return blocked;
@@ -164,6 +170,7 @@ private:
 CandidatePickerDialog::CandidatePickerDialog(const QString& slotLabel, QList<CandidateRow> rows,
                                              const std::optional<QString>& occupantName, QWidget* parent)
     : QDialog(parent), m_list(new QListView(this)) {
+    describeCandidatesToAssistiveTechnology(m_list);
     setWindowTitle(QStringLiteral("Assign — %1").arg(slotLabel));
     resize(460, 440);
     auto* layout = new QVBoxLayout(this);
@@ -190,11 +197,9 @@ CandidatePickerDialog::CandidatePickerDialog(const QString& slotLabel, QList<Can
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setAccessibleName(QStringLiteral("Candidates"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A click assigns at once; Enter assigns the focused row.
+    // A click assigns at once; Enter, or a screen reader's Press, assigns the focused row.
     connect(m_list, &QListView::clicked, this, &CandidatePickerDialog::choose);
     connect(m_list, &QListView::activated, this, &CandidatePickerDialog::choose);
-    activateRowsFromAssistiveTechnology(
-        m_list, [this](const QModelIndex& index) { choose(index); }, RowSelection::shown);
     layout->addWidget(m_list, 1);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -157,7 +157,15 @@ QString RotaGridModel::accessibleName(const SlotView& slot) const {
 }
 
 QString RotaGridModel::accessibleDescription(const SlotView& slot) {
-    return slot.verdict.isValid ? QStringLiteral("OK") : slot.verdict.message;
+    QStringList parts;
+    if (!slot.occupant)
+        parts << QStringLiteral("empty");
+    else
+        parts << (slot.verdict.isValid ? QStringLiteral("OK") : slot.verdict.message);
+    if (!slot.importantDate.isEmpty()) parts << QStringLiteral("Important date: ") + slot.importantDate;
+    if (!slot.autoFillReason.isEmpty()) parts << QStringLiteral("Auto-fill: ") + slot.autoFillReason;
+    if (slot.highlighted) parts << QStringLiteral("Highlighted");
+    return parts.join(QStringLiteral(". "));
 }
 
 QVariant RotaGridModel::data(const QModelIndex& index, int role) const {
@@ -190,7 +198,7 @@ QVariant RotaGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool RotaGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole && role != StaffIdRole) return false;
+    if ((role != Qt::EditRole && role != StaffIdRole) || !m_document->canEdit()) return false;
     const QString slotId = slotIdAt(index);
     if (slotId.isEmpty()) return false;
     const QString staffId = value.toString();
@@ -258,7 +266,7 @@ bool RotaGridModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int r
     const QModelIndex target = parent.isValid() ? parent : index(row, column);
     const QString slotId = slotIdAt(target);
     const QString staffId = staffIdOf(data);
-    if (slotId.isEmpty() || staffId.isEmpty()) return false;
+    if (slotId.isEmpty() || staffId.isEmpty() || !m_document->canEdit()) return false;
     return m_document->verdictForPlacing(staffId, slotId).severity != ValidationSeverity::block;
 }
 

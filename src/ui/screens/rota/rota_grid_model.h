@@ -97,7 +97,9 @@ public:
     QString slotIdAt(const QModelIndex& index) const;
     QModelIndex indexOfSlot(const QString& slotId) const;
     SlotView slotAt(const QModelIndex& index) const;
-    // "{label}: {occupant name or 'empty'}" and the verdict's message or "OK".
+    // "{label}: {occupant name or 'empty'}"; the description: "empty", or the
+    // verdict's message or "OK", then the important date, the auto-fill
+    // reason and "Highlighted" where they apply.
     QString accessibleName(const SlotView& slot) const;
     static QString accessibleDescription(const SlotView& slot);
 

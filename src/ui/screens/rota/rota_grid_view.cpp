@@ -7,6 +7,7 @@
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/plain_tool_tip.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QEasingCurve>
@@ -312,6 +313,30 @@ RotaGridView::RotaGridView(QWidget* parent)
 void RotaGridView::setGridModel(RotaGridModel* model) {
     m_model = model;
     setModel(model);
+    connect(model, &QAbstractItemModel::dataChanged, this, &RotaGridView::onSlotsChanged);
+}
+
+void RotaGridView::announceCurrentSlot(int accessibleEvent) {
+    const QModelIndex current = currentIndex();
+    m_announcedName = current.data(Qt::AccessibleTextRole).toString();
+    if (!QAccessible::isActive() || !current.isValid()) return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* cell =
+        table && table->tableInterface() ? table->tableInterface()->cellAt(current.row(), current.column()) : nullptr;
+    if (!cell) return;
+    QAccessibleEvent event(cell, QAccessible::Event(accessibleEvent));
+    QAccessible::updateAccessibility(&event);
+}
+
+void RotaGridView::onSlotsChanged() {
+    // Only the slot a screen reader is on is spoken, and only when its name changed.
+    if (!hasFocus() || currentIndex().data(Qt::AccessibleTextRole).toString() == m_announcedName) return;
+    announceCurrentSlot(QAccessible::NameChanged);
+}
+
+void RotaGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    m_announcedName = current.data(Qt::AccessibleTextRole).toString();
 }
 
 QRect RotaGridView::slotRect(const QRect& cell) {
@@ -348,9 +373,13 @@ QModelIndex RotaGridView::firstSlot() const {
 void RotaGridView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     if (m_model && !(m_model->flags(currentIndex()) & Qt::ItemIsEnabled)) {
+        // Moving onto the first slot announces it.
         const QModelIndex first = firstSlot();
         if (first.isValid()) setCurrentIndex(first);
+        return;
     }
+    // The grid itself is announced by its name; the slot the keys act on follows.
+    announceCurrentSlot(QAccessible::Focus);
 }
 
 void RotaGridView::keyPressEvent(QKeyEvent* event) {

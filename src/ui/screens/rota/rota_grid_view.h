@@ -9,6 +9,10 @@
 // Keyboard: arrows move between slots, Enter or Space asks for the picker,
 // Delete asks to empty the slot, Escape leaves the grid. A drag carrying a
 // staff identifier is judged by the engine whenever it enters a slot.
+//
+// Screen readers: entering the grid announces the current slot, and a change
+// of the current slot's occupant (assign, remove, undo, redo) announces its
+// new name.
 #include <QModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -53,6 +57,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -62,10 +67,14 @@ protected:
 
 private:
     void endDrag();
+    // Tells assistive technology about the current slot (Focus or NameChanged).
+    void announceCurrentSlot(int accessibleEvent);
+    void onSlotsChanged();
     void autoScrollStep();
     QModelIndex firstSlot() const;
 
     QPointer<RotaGridModel> m_model;
+    QString m_announcedName;  // of the current slot, as last told
     QWidget* m_corner;
     QLabel* m_cornerLabel;
     QToolButton* m_addClient;

@@ -6,7 +6,7 @@
 #include "ui/widgets/material_icon.h"
 
 #include <QAbstractListModel>
-#include <QButtonGroup>
+#include <QSignalBlocker>
 #include <QFrame>
 #include <QLabel>
 #include <QListView>
@@ -147,7 +147,7 @@ public:
 }  // namespace
 
 RotaSidebar::RotaSidebar(const QDate& today, QWidget* parent)
-    : QWidget(parent), m_tabs(new QButtonGroup(this)), m_pages(new QStackedWidget(this)) {
+    : QWidget(parent), m_pages(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("rotaSidebar"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(
@@ -185,7 +185,12 @@ RotaSidebar::RotaSidebar(const QDate& today, QWidget* parent)
         tab->setFixedHeight(tabHeight);
         tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         tab->setFocusPolicy(Qt::StrongFocus);
-        m_tabs->addButton(tab, i);
+        // Not in an exclusive button group: that would take every tab but the chosen one out of the Tab order.
+        connect(tab, &QToolButton::toggled, this, [this, i](bool checked) {
+            // A tab is chosen, never unchosen: toggling the shown one keeps it shown.
+            if (checked || currentTab() == i) setCurrentTab(i);
+        });
+        m_tabs.append(tab);
         tabRow->addWidget(tab);
     }
     layout->addLayout(tabRow);
@@ -197,14 +202,16 @@ RotaSidebar::RotaSidebar(const QDate& today, QWidget* parent)
     m_pages->addWidget(buildPrioritiesPage());
     layout->addWidget(m_pages, 1);
 
-    connect(m_tabs, &QButtonGroup::idClicked, m_pages, &QStackedWidget::setCurrentIndex);
     setCurrentTab(StaffTab);
 }
 
 int RotaSidebar::currentTab() const { return m_pages->currentIndex(); }
 
 void RotaSidebar::setCurrentTab(int tab) {
-    m_tabs->button(tab)->setChecked(true);
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        const QSignalBlocker quiet(m_tabs[i]);
+        m_tabs[i]->setChecked(i == tab);
+    }
     m_pages->setCurrentIndex(tab);
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // The rota screen's left column: four tabs ("Staff", "Shifts", "Train",
-// "Priorities") over their content. It shows what the screen hands it and
-// reports what the manager asks for; it reads no store.
+// "Priorities") over their content. Each tab is reached by Tab and shows its
+// panel when clicked, pressed with Space or toggled by a screen reader. It
+// shows what the screen hands it and reports what the manager asks for; it
+// reads no store.
 #include "models/models.h"
 
 #include <QDate>
 #include <QHash>
 #include <QWidget>
 
-class QButtonGroup;
 class QListView;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 class StaffCardView;
 
@@ -49,7 +51,7 @@ private:
     QWidget* buildTrainingPage();
     QWidget* buildPrioritiesPage();
 
-    QButtonGroup* m_tabs;
+    QList<QToolButton*> m_tabs;
     QStackedWidget* m_pages;
     StaffCardView* m_staff = nullptr;
     QVBoxLayout* m_shiftCards = nullptr;
