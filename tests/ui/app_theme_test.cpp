@@ -1,5 +1,7 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/widgets/floating_action_button.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
@@ -49,6 +51,34 @@ TEST(AppTheme, ApplyingAModeTakesEffectAtOnceOnOpenWindows) {
         // The filled button is painted in the primary colour of the new scheme.
         const QImage shot = button->grab().toImage();
         EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3).rgb(), s.primary) << m.name;
+    }
+    applyTheme(app, ThemeMode::light);
+}
+
+TEST(AppTheme, ADisabledFloatingButtonLooksDisabledInBothModes) {
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    QWidget window;
+    window.resize(400, 300);
+    auto* fab = new FloatingActionButton(QStringLiteral("auto_fix_high"), QStringLiteral("Auto-Fill"), &window);
+    window.show();
+    for (const ModeCase& m : modes) {
+        applyTheme(app, m.mode);
+        const ColorScheme& s = AppTheme::scheme(m.mode);
+        fab->setEnabled(true);
+        QImage shot = fab->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3).rgb(), s.primaryContainer) << m.name;
+        EXPECT_TRUE(fab->graphicsEffect()->isEnabled()) << m.name;
+        fab->setEnabled(false);
+        shot = fab->grab().toImage();
+        // The disabled fill: the text colour at 12 % over the surface.
+        const QColor fill = shot.pixelColor(shot.width() / 2, 3);
+        const QColor surface = QColor::fromRgb(s.surface);
+        const QColor ink = QColor::fromRgb(s.onSurface);
+        const auto mix = [](int under, int over) { return under + (over - under) * 0.12; };
+        EXPECT_NEAR(fill.red(), mix(surface.red(), ink.red()), 3) << m.name;
+        EXPECT_NEAR(fill.green(), mix(surface.green(), ink.green()), 3) << m.name;
+        EXPECT_NEAR(fill.blue(), mix(surface.blue(), ink.blue()), 3) << m.name;
+        EXPECT_FALSE(fab->graphicsEffect()->isEnabled()) << m.name;
     }
     applyTheme(app, ThemeMode::light);
 }

@@ -5,8 +5,10 @@
 #include "ui/screens/rota/warning_list_view.h"
 
 #include "support/engine_fixtures.h"
+#include "support/test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QListView>
 #include <QPushButton>
 #include <QLineEdit>
@@ -66,8 +68,10 @@ TEST(CandidatePickerDialog, ListsPlaceableByScoreThenBlockedGreyedAndNotChoosabl
     EXPECT_EQ(column(model, Qt::AccessibleTextRole), column(model));
     for (int r = 0; r < 5; ++r)
         EXPECT_EQ(bool(model->index(r, 0).flags() & Qt::ItemIsEnabled), r < 3) << r;
-    // Blocked rows say why.
-    EXPECT_EQ(model->index(3, 0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("P1 Block: On holiday"));
+    // Every row tells its total; blocked rows first say why.
+    EXPECT_EQ(column(model, Qt::AccessibleDescriptionRole),
+              (QStringList{"Score 500", "Score 500", "Score 100", "P1 Block: On holiday. Score 900",
+                           "P1 Block: Contract Expired. Score -50"}));
     EXPECT_EQ(dialog.removeButton(), nullptr);
 
     dialog.show();
@@ -79,6 +83,43 @@ TEST(CandidatePickerDialog, ListsPlaceableByScoreThenBlockedGreyedAndNotChoosabl
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.chosenStaffId(), std::optional<QString>(QStringLiteral("dan")));
     EXPECT_FALSE(dialog.removeChosen());
+}
+
+TEST(CandidatePickerDialog, ScreenReadersFindBlockedRowsDisabledAndEveryRowsTotal) {
+    PickerStaff s;
+    CandidatePickerDialog dialog(QStringLiteral("slot"), s.rows());
+    dialog.show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dialog.candidateList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 5);
+    const struct {
+        const char* name;
+        const char* description;
+        bool disabled;
+    } rows[] = {{"Cat", "Score 500", false},
+                {"Dan", "Score 500", false},
+                {"Ann", "Score 100", false},
+                {"Bob", "P1 Block: On holiday. Score 900", true},
+                {"Eve", "P1 Block: Contract Expired. Score -50", true}};
+    for (int r = 0; r < 5; ++r) {
+        QAccessibleInterface* row = list->child(r);
+        ASSERT_NE(row, nullptr) << r;
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8(rows[r].name)) << r;
+        EXPECT_EQ(row->text(QAccessible::Description), QString::fromUtf8(rows[r].description)) << r;
+        EXPECT_EQ(row->state().disabled, rows[r].disabled) << r;
+        EXPECT_EQ(row->actionInterface()->actionNames().isEmpty(), rows[r].disabled) << r;
+        EXPECT_EQ(list->indexOfChild(row), r);
+        EXPECT_EQ(list->child(r), row);
+    }
+    // A blocked row offers nothing; pressing a placeable one chooses it.
+    list->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    spinFor(20);
+    EXPECT_TRUE(dialog.isVisible());
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(spinUntil([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(dialog.chosenStaffId(), std::optional<QString>(QStringLiteral("dan")));
 }
 
 TEST(CandidatePickerDialog, KeyboardChoosesTheFocusedRowAndEscapeCancels) {
@@ -110,28 +151,51 @@ TEST(CandidatePickerDialog, AnOccupiedSlotOffersToRemoveItsOccupant) {
     EXPECT_FALSE(dialog.chosenStaffId());
 }
 
-TEST(ShiftPatternDialog, AcceptsOnlyHoursAndMinutesInRange) {
+TEST(ShiftPatternDialog, AcceptsOnlyHoursAndMinutesInRangeAndSaysWhatIsWrong) {
+    const QString format = QStringLiteral("Enter times as HH:MM");
+    const QString hours = QStringLiteral("Hours run from 00 to 23");
+    const QString minutes = QStringLiteral("Minutes run from 00 to 59");
     const struct {
         const char* text;
-        bool valid;
-    } cases[] = {{"08:00", true}, {"8:00", true},   {"00:00", true},  {"23:59", true}, {"24:00", false},
-                 {"12:60", false}, {"8:5", false},   {"800", false},   {"", false},     {"08:00:00", false},
-                 {"-1:00", false}, {" 8:00", false}, {"ab:cd", false}, {"123:00", false}, {"08-00", false}};
+        QString problem;  // empty: saved
+    } cases[] = {{"08:00", {}},     {"8:00", {}},      {"00:00", {}},     {"23:59", {}},      {"24:00", hours},
+                 {"25:00", hours},  {"99:59", hours},  {"12:60", minutes}, {"23:99", minutes}, {"8:5", format},
+                 {"800", format},   {"", format},      {"08:00:00", format}, {"-1:00", format}, {" 8:00", format},
+                 {"ab:cd", format}, {"123:00", format}, {"08-00", format}};
     for (const auto& c : cases) {
         ShiftPatternDialog dialog;
         dialog.show();
         dialog.nameField()->setText(QStringLiteral("Night"));
         dialog.startField()->setText(QString::fromUtf8(c.text));
         QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
-        EXPECT_EQ(dialog.isVisible(), !c.valid) << "start " << c.text;
-        EXPECT_EQ(dialog.errorText(), c.valid ? QString() : QStringLiteral("Enter times as HH:MM")) << c.text;
+        EXPECT_EQ(dialog.isVisible(), !c.problem.isEmpty()) << "start " << c.text;
+        EXPECT_EQ(dialog.errorText(), c.problem) << c.text;
+        if (!c.problem.isEmpty()) EXPECT_EQ(dialog.focusWidget(), dialog.startField()) << c.text;
 
         ShiftPatternDialog endDialog;
         endDialog.show();
         endDialog.nameField()->setText(QStringLiteral("Night"));
         endDialog.endField()->setText(QString::fromUtf8(c.text));
         QTest::mouseClick(endDialog.saveButton(), Qt::LeftButton);
-        EXPECT_EQ(endDialog.isVisible(), !c.valid) << "end " << c.text;
+        EXPECT_EQ(endDialog.isVisible(), !c.problem.isEmpty()) << "end " << c.text;
+        EXPECT_EQ(endDialog.errorText(), c.problem) << "end " << c.text;
+    }
+}
+
+TEST(ShiftPatternDialog, AnEmptyNameAsksForOneBeforeTheTimes) {
+    for (const char* name : {"", "   "}) {
+        ShiftPatternDialog dialog;
+        dialog.show();
+        dialog.nameField()->setText(QString::fromUtf8(name));
+        dialog.startField()->setText(QStringLiteral("25:00"));
+        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.errorText(), QStringLiteral("Enter a name")) << '"' << name << '"';
+        EXPECT_EQ(dialog.focusWidget(), dialog.nameField());
+        // Named, the times are checked next.
+        dialog.nameField()->setText(QStringLiteral("Night"));
+        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.errorText(), QStringLiteral("Hours run from 00 to 23"));
     }
 }
 
@@ -141,10 +205,10 @@ TEST(ShiftPatternDialog, AddsWithDefaultsAndANewIdentifier) {
     EXPECT_EQ(dialog.startField()->text(), QStringLiteral("08:00"));
     EXPECT_EQ(dialog.endField()->text(), QStringLiteral("20:00"));
     dialog.show();
-    // An empty name keeps the dialog open without a word.
+    // An empty name keeps the dialog open and asks for one.
     QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.errorText(), QString());
+    EXPECT_EQ(dialog.errorText(), QStringLiteral("Enter a name"));
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QTest::keyClicks(dialog.nameField(), QStringLiteral("Night"));

@@ -115,7 +115,7 @@ TEST_F(RotaGridModelTest, AccessibleTextsNameTheSlotItsOccupantAndTheVerdict) {
     EXPECT_EQ(model->data(index, Qt::AccessibleTextRole).toString(), "Dov · Mon 06 May · AM: empty");
     EXPECT_EQ(model->data(model->index(0, 3), Qt::AccessibleTextRole).toString(),
               "Cara · Mon 06 May · PM place 3: empty");
-    EXPECT_EQ(model->data(index, Qt::AccessibleDescriptionRole).toString(), "OK");
+    EXPECT_EQ(model->data(index, Qt::AccessibleDescriptionRole).toString(), "empty");
     EXPECT_FALSE(model->data(index, Qt::ToolTipRole).isValid());
     ASSERT_TRUE(model->setData(index, "north", RotaGridModel::StaffIdRole));
     EXPECT_EQ(model->data(index, Qt::AccessibleTextRole).toString(), "Dov · Mon 06 May · AM: Nora");
@@ -124,6 +124,27 @@ TEST_F(RotaGridModelTest, AccessibleTextsNameTheSlotItsOccupantAndTheVerdict) {
     EXPECT_EQ(model->data(index, Qt::DisplayRole).toString(), "Nora");
     EXPECT_EQ(model->data(index, RotaGridModel::SeverityRole).toInt(), int(ValidationSeverity::warning));
     EXPECT_EQ(model->data(index, RotaGridModel::BorderColorRole).value<QColor>(), RotaGridModel::warningColor());
+}
+
+TEST_F(RotaGridModelTest, ADescriptionTellsTheImportantDateTheAutoFillReasonAndTheHighlight) {
+    const QString starred = slot("c1", 1, "pm");  // Tue 07, Cara's birthday
+    const QString reasoned = slot("c2", 1, "am");
+    doc->applyAutoFill(AssignmentMap::fromFilled({{reasoned, RotaWorld::staff("away", "Al")},
+                                                  {starred, RotaWorld::staff("s1", "Ann")}}),
+                       {{reasoned, "Team Leader +10"}});
+    doc->setHighlightedSlot(slot("c1", 1, "pm", 1));
+    const struct {
+        QString slotId;
+        QString description;
+    } cases[] = {
+        {starred, "OK. Important date: Birthday: Cake"},
+        {reasoned, "OK. Auto-fill: Team Leader +10"},
+        {slot("c1", 1, "pm", 1), "empty. Highlighted"},
+        {slot("c2", 2, "am"), "empty"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(model->indexOfSlot(c.slotId).data(Qt::AccessibleDescriptionRole).toString(), c.description)
+            << c.slotId.toStdString();
 }
 
 TEST_F(RotaGridModelTest, SlotColoursFollowTheVerdictAndTheHighlight) {

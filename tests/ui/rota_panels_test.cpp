@@ -10,6 +10,8 @@
 #include "support/widget_lookup.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
@@ -150,6 +152,40 @@ TEST(RotaSidebar, TabsByNameAndRequestsFromEachTab) {
         ASSERT_NE(button, nullptr) << r.button;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(r.spy->count(), 1) << r.button;
+    }
+}
+
+TEST(RotaSidebar, EveryTabIsReachedByTabAndAScreenReadersToggleShowsItsPanel) {
+    QWidget window;
+    auto* sidebar = new RotaSidebar(today, &window);
+    window.resize(300, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QStringList names = {"Staff", "Shifts", "Train", "Priorities"};
+    QList<QToolButton*> tabs;
+    for (const QString& name : names) tabs << childNamed<QToolButton>(sidebar, name);
+    ASSERT_FALSE(tabs.contains(nullptr));
+
+    // Tab walks the four tabs in order, whichever is shown.
+    tabs[0]->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), tabs[i]) << names[i].toStdString();
+    }
+    // Space on the focused tab shows its panel.
+    QTest::keyClick(tabs[1], Qt::Key_Space);
+    EXPECT_EQ(sidebar->currentTab(), RotaSidebar::ShiftsTab);
+
+    // A screen reader's action on a tab shows its panel; on the shown tab it keeps it.
+    for (int i : {3, 2, 0, 0}) {
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(tabs[i]);
+        ASSERT_NE(tab->actionInterface(), nullptr);
+        const QStringList actions = tab->actionInterface()->actionNames();
+        ASSERT_FALSE(actions.isEmpty());
+        tab->actionInterface()->doAction(actions.first());
+        EXPECT_EQ(sidebar->currentTab(), i) << names[i].toStdString();
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(tabs[j]->isChecked(), j == i) << names[i].toStdString() << " " << j;
     }
 }
 

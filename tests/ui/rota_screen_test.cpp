@@ -8,6 +8,7 @@
 #include "ui/screens/rota/rota_sidebar.h"
 #include "ui/screens/rota/scheduler_warnings_dialog.h"
 #include "ui/screens/rota/shift_pattern_dialog.h"
+#include "ui/screens/rota/staff_card_list.h"
 #include "ui/screens/rota/warning_list_view.h"
 
 #include "services/platform/platform_channel.h"
@@ -20,12 +21,15 @@
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
 #include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/error_retry.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +254,25 @@ TEST_F(RotaScreenTest, DraftModeChangesTheTitleAndShowsPublish) {
     EXPECT_TRUE(screen->draftSegment()->isChecked());
 }
 
+TEST_F(RotaScreenTest, AScreenReadersToggleOnAModeSegmentSwitchesTheMode) {
+    open();
+    const auto toggle = [](QToolButton* segment) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        button->actionInterface()->doAction(button->actionInterface()->actionNames().first());
+    };
+    toggle(screen->draftSegment());
+    settle();
+    EXPECT_TRUE(doc().isDraft());
+    EXPECT_EQ(screen->subtitleLabel()->text(), "DRAFT: Week of May 06, 2024");
+    EXPECT_TRUE(screen->draftSegment()->isChecked());
+    toggle(screen->liveSegment());
+    settle();
+    EXPECT_FALSE(doc().isDraft());
+    EXPECT_TRUE(screen->liveSegment()->isChecked());
+    EXPECT_FALSE(screen->draftSegment()->isChecked());
+}
+
 TEST_F(RotaScreenTest, UnsavedChangesAreNotDroppedWithoutAQuestion) {
     open();
     doc().assign(monday("c1", "am"), "s1");
@@ -372,29 +395,165 @@ TEST_F(RotaScreenTest, AnAcceptedDragShowsTheHoverLookAndDropsAsOneStep) {
     EXPECT_TRUE(doc().isModified());
 }
 
-TEST_F(RotaScreenTest, AFailedLoadOffersRetryAndKeepsWritesDisabled) {
+// Presses on the card of the row, moves by `distance` with the button held and
+// releases, as the window delivers pointer input; gives the staff identifier
+// the started drag carries ("" when no drag started). The offscreen platform
+// ends a drag at once, before any drop.
+QString dragFromCard(StaffCardView* cards, int row, int distance) {
+    QWidget* window = cards->window();
+    const QModelIndex index = cards->model()->index(row, 0);
+    cards->scrollTo(index);
+    const QPoint start = cards->viewport()->mapTo(window, cards->visualRect(index).topLeft() + QPoint(60, 20));
+    for (QDrag* old : cards->findChildren<QDrag*>()) delete old;
+    QTest::mouseMove(window->windowHandle(), start);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(window->windowHandle(), start + QPoint(distance / 2, distance / 2));
+    QTest::mouseMove(window->windowHandle(), start + QPoint(distance, distance));
+    QString carried;
+    if (QDrag* drag = cards->findChild<QDrag*>(); drag && drag->mimeData())
+        carried = QString::fromUtf8(drag->mimeData()->data(QString::fromLatin1(staffIdMimeType)));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, start + QPoint(distance, distance));
+    return carried;
+}
+
+TEST_F(RotaScreenTest, APressAndMoveOnAnActiveStaffCardStartsItsDragWithNothingSelected) {
+    EmployeeModel gone = RotaWorld::staff("gone", "Gus");
+    gone.contractStatus = "Expired";
+    w.putStaff(gone);
     open();
+    StaffCardView* cards = screen->sidebar()->staffList();
+    ASSERT_TRUE(cards->isVisible());
+    const QAbstractItemModel* model = cards->model();
+    const int far = QApplication::startDragDistance() * 3;
+    QStringList started;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        EXPECT_TRUE(cards->selectionModel()->selectedIndexes().isEmpty());
+        started << dragFromCard(cards, r, far);
+    }
+    // Every active card, in staff order; the expired one stays put.
+    EXPECT_EQ(started, (QStringList{"away", "s1", "s2", ""}));
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_EQ(model->index(r, 0).data(StaffCardModel::StaffIdRole).toString(),
+                  (QStringList{"away", "s1", "s2", "gone"}).at(r));
+    // A press that barely moves is a click, not a drag.
+    EXPECT_EQ(dragFromCard(cards, 1, QApplication::startDragDistance() / 2), "");
+}
+
+// What assistive technology is told while the test runs: events and the name
+// of the object each is about.
+class AccessibleEvents {
+public:
+    AccessibleEvents() {
+        s_current = this;
+        QAccessible::installUpdateHandler(&record);
+        QAccessible::setActive(true);
+    }
+    ~AccessibleEvents() {
+        QAccessible::setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        s_current = nullptr;
+    }
+    // Names told with this event since the last call.
+    QStringList take(QAccessible::Event type) {
+        QStringList names;
+        for (const auto& [t, name] : m_events)
+            if (t == type) names << name;
+        m_events.clear();
+        return names;
+    }
+
+private:
+    static void record(QAccessibleEvent* event) {
+        if (!s_current) return;
+        QAccessibleInterface* target = event->accessibleInterface();
+        s_current->m_events.emplace_back(event->type(), target ? target->text(QAccessible::Name) : QString());
+    }
+    static inline AccessibleEvents* s_current = nullptr;
+    std::vector<std::pair<QAccessible::Event, QString>> m_events;
+};
+
+TEST_F(RotaScreenTest, TheFocusedSlotIsAnnouncedOnEnteringTheGridAndAfterEveryChangeOfItsOccupant) {
+    open();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    AccessibleEvents events;
+    const QString label = "Cara · Mon 06 May · AM: ";
+    screen->grid()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(events.take(QAccessible::Focus).contains(label + "empty"));
+    screen->body()->setFocus(Qt::TabFocusReason);
+    events.take(QAccessible::Focus);
+    // Coming back announces the slot the keys act on, not only the grid.
+    screen->grid()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(events.take(QAccessible::Focus).contains(label + "empty"));
+
+    const QString slot = monday("c1", "am");
+    doc().assign(slot, "s1");
+    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "Ann"});
+    doc().undo();
+    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "empty"});
+    doc().redo();
+    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "Ann"});
+    QTest::keyClick(screen->grid(), Qt::Key_Delete);
+    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "empty"});
+    // A change elsewhere leaves the focused slot unannounced.
+    doc().assign(monday("c2", "am"), "s2");
+    EXPECT_TRUE(events.take(QAccessible::NameChanged).isEmpty());
+}
+
+TEST_F(RotaScreenTest, AFailedLoadShowsTheFailureInsteadOfTheWeekAndKeepsEditingOffUntilRetrySucceeds) {
+    w.putRotaDay(RotaWorld::weekStart(), {{monday("c1", "am"), "away"}}, false);
+    open();
+    doc().assign(monday("c2", "am"), "s1");
+    doc().undoStack()->setClean();
     w.store->failReads.insert(Collections::rotaDays);
     QTest::mouseClick(screen->nextWeekButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(barText(), "Could not load the rota: " + kReadFailure);
-    MessageBar* bar = MessageBar::current(screen.get());
-    ASSERT_NE(bar->actionButton(), nullptr);
-    EXPECT_EQ(bar->actionButton()->text(), "Retry");
+    // The body says what went wrong; no grid, conflicts or hours of a week that was never read.
+    ASSERT_TRUE(screen->loadFailure()->isVisible());
+    EXPECT_EQ(screen->loadFailure()->message(), "Could not load the rota: " + kReadFailure);
+    EXPECT_FALSE(screen->body()->isVisible());
+    EXPECT_FALSE(screen->conflictPanel()->isVisible());
+
     EXPECT_FALSE(screen->saveButton()->isEnabled());
     EXPECT_FALSE(screen->copyButton()->isEnabled());
     EXPECT_FALSE(screen->autoFillButton()->isEnabled());
+    EXPECT_FALSE(screen->undoButton()->isEnabled());
     EXPECT_TRUE(screen->nextWeekButton()->isEnabled());
     QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QTest::keySequence(screen.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    // No picker, drop or removal reaches the rota held from the other week.
+    int pickers = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* picker = qobject_cast<CandidatePickerDialog*>(QApplication::activeModalWidget())) {
+            ++pickers;
+            picker->reject();
+        }
+    });
+    closer.start();
+    screen->showCandidatePicker(RotaWorld::slot("c1", QDate(2024, 5, 13), "am"));
+    closer.stop();
+    QMimeData mime;
+    mime.setData(RotaGridModel::staffMimeType, "s2");
+    EXPECT_FALSE(screen->gridModel()->dropMimeData(&mime, Qt::CopyAction, -1, -1,
+                                                   screen->gridModel()->indexOfSlot(monday("c2", "pm"))));
+    doc().removeOccupant(monday("c1", "am"));
     spinFor(50);
+    EXPECT_EQ(pickers, 0);
+    EXPECT_EQ(doc().assignments().size(), 2);
+    EXPECT_FALSE(doc().isModified());
     EXPECT_FALSE(w.storedDay(QDate(2024, 5, 13), false).has_value());
 
     w.store->failReads.clear();
-    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->loadFailure()->retryButton(), Qt::LeftButton);
     settle();
+    EXPECT_FALSE(screen->loadFailure()->isVisible());
+    EXPECT_TRUE(screen->body()->isVisible());
     EXPECT_TRUE(screen->saveButton()->isEnabled());
     EXPECT_TRUE(screen->autoFillButton()->isEnabled());
     EXPECT_EQ(doc().weekStart(), QDate(2024, 5, 13));
+    EXPECT_TRUE(doc().assignments().isEmpty());
 }
 
 TEST_F(RotaScreenTest, PublishAsksFirstAndWritesTheLiveRota) {
