@@ -229,23 +229,27 @@ void BM_RotaCandidateRows(benchmark::State& state) {
 }
 BENCHMARK(BM_RotaCandidateRows)->Unit(benchmark::kMillisecond);
 
-// The visible part of the grid painted after a scroll of one row and one column.
+// The visible part of the grid painted after a scroll of one row and one
+// column, in the density given as the argument (0 "Week", 1 "Comfortable").
 void BM_RotaPaintAfterScroll(benchmark::State& state) {
     RotaGridView* grid = openScreen().screen.grid();
+    grid->setDensity(state.range(0) == 0 ? RotaDensity::week : RotaDensity::comfortable);
     QImage target(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const int columnWidth = grid->sizes().columnWidth;
     int n = 0;
     for (auto _ : state) {
         ++n;
         grid->verticalScrollBar()->setValue((n * RotaGridView::rowHeight) % grid->verticalScrollBar()->maximum());
-        grid->horizontalScrollBar()->setValue((n * RotaGridView::columnWidth) %
-                                              qMax(1, grid->horizontalScrollBar()->maximum()));
+        grid->horizontalScrollBar()->setValue((n * columnWidth) % qMax(1, grid->horizontalScrollBar()->maximum()));
         QPainter painter(&target);
         grid->viewport()->render(&painter);
     }
     state.counters["viewport_w"] = grid->viewport()->width();
     state.counters["viewport_h"] = grid->viewport()->height();
+    state.counters["column_w"] = columnWidth;
+    grid->setDensity(RotaDensity::week);
 }
-BENCHMARK(BM_RotaPaintAfterScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotaPaintAfterScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // From the button to the preview shown on the screen (then cancelled).
 void BM_RotaAutoFillToPreview(benchmark::State& state) {

@@ -191,7 +191,8 @@ TEST(ConflictsTest, SlotAndHoursFindings) {
         rota.set("X_2024-05-20", cy);  // two parts: no hours, no finding
         QList<SchedulerWarning> expected;
         // The slots' client no longer exists: the stand-by client's group "?" is nobody's.
-        for (int d = 0; d < c.days; ++d) expected.append({"Cy", "P3 Warning: Group mismatch", ""});
+        for (int d = 0; d < c.days; ++d)
+            expected.append({"Cy", "P3 Warning: Group mismatch", QString("X_2024-05-%1_ten").arg(6 + d, 2, 10, QChar('0'))});
         if (c.hoursFinding) expected.append({"Cy", c.hoursFinding, ""});
         EXPECT_EQ(RotaRulesEngine::computeConflicts({}, rota, patterns, {cy}, monday), expected) << c.days;
     }
@@ -205,7 +206,7 @@ TEST(ConflictsTest, UsesCatalogueDefaultsAndReportsEachDoubleBooking) {
     AssignmentMap rota;
     rota.set("C_2024-05-06_am", ann);
     EXPECT_EQ(RotaRulesEngine::computeConflicts({c}, rota, patterns, {}, monday),
-              QList<SchedulerWarning>({{"Ann", "P2 Block: On Holiday", ""}}));
+              QList<SchedulerWarning>({{"Ann", "P2 Block: On Holiday", "C_2024-05-06_am"}}));
 
     const EmployeeModel bo = person("Bo");
     rota = AssignmentMap();
@@ -213,6 +214,6 @@ TEST(ConflictsTest, UsesCatalogueDefaultsAndReportsEachDoubleBooking) {
     rota.set("C_2024-05-07_am_1", bo);
     rota.set("C_2024-05-08_am", std::nullopt);
     EXPECT_EQ(RotaRulesEngine::computeConflicts({c}, rota, patterns, {}, monday),
-              QList<SchedulerWarning>({{"Bo", "Conflict: Busy on another shift", ""},
-                                       {"Bo", "Conflict: Busy on another shift", ""}}));
+              QList<SchedulerWarning>({{"Bo", "Conflict: Busy on another shift", "C_2024-05-07_am"},
+                                       {"Bo", "Conflict: Busy on another shift", "C_2024-05-07_am_1"}}));
 }

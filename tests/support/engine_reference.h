@@ -160,7 +160,7 @@ inline QList<SchedulerWarning> computeConflicts(const QList<ServiceUserModel>& c
                 break;
             }
         const ValidationResult r = validateAssignment(*holder, assignments, patterns, client, key, weekStart);
-        if (!r.isValid) out.append({holder->name, r.message, ""});
+        if (!r.isValid) out.append({holder->name, r.message, key});
     }
     for (const auto& s : staff) {
         const double h = calculateWeeklyHours(s.id, assignments, patterns);

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QApplication>
 #include <QListView>
 #include <QPushButton>
 #include <QLineEdit>
@@ -357,4 +358,27 @@ TEST(SchedulerWarningsDialog, EnterChoosesTheFocusedSlot) {
     QTest::keyClick(dialog.warningList(), Qt::Key_Return);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("c2_2024-05-07_pm"));
+}
+
+TEST(AutoFillPreviewDialog, LongReasonsWrapOverAsManyLinesAsTheyNeed) {
+    PreviewWorld w;
+    const QString longReason = QStringLiteral(
+        "Team Leader +1000 · Regular carer +800 · Group match +600 · Location match +400 · Under contract hours +200 "
+        "· Continuity +100 · Preferred shift +50 · Fair share of weekends +25");
+    w.result.reasons = {{"c1_2024-05-06_am", longReason}, {"c1_2024-05-07_pm", "Regular carer +1000"}};
+    AutoFillPreviewDialog dialog(w.result, w.clients, w.patterns);
+    dialog.show();
+    QListView* list = dialog.proposalList();
+    QApplication::processEvents();
+    const auto height = [&](int row) { return list->visualRect(list->model()->index(row, 0)).height(); };
+    const int line = list->fontMetrics().height();
+    // Sorted: c1 Monday (long), c1 Tuesday (short), c2 Monday (none).
+    EXPECT_GE(height(0), height(1) + line) << "the long reason takes more than one line";
+    EXPECT_GT(height(1), height(2));
+
+    // Narrower, the long reason takes more lines still; nothing is cut.
+    const int wide = height(0);
+    dialog.resize(360, dialog.height());
+    QApplication::processEvents();
+    EXPECT_GT(height(0), wide);
 }

@@ -5,6 +5,7 @@
 #include "ui/screens/rota/staff_card_list.h"
 #include "ui/screens/rota/staff_hours_bar.h"
 #include "ui/screens/rota/warning_list_view.h"
+#include "ui/theme/app_theme.h"
 
 #include "support/engine_fixtures.h"
 #include "support/widget_lookup.h"
@@ -242,14 +243,17 @@ TEST(ConflictPanel, HeaderCountsConflictsAndChoosingOneNamesItsSlot) {
     EXPECT_EQ(allGood->text(), QStringLiteral("All good!"));
 
     panel.setConflicts({{"Ann", "Double booked on Mon 06 May", "c1_2024-05-06_am"},
-                        {"Bob", "Over maximum hours (50.0h > 48.0h)", ""}});
+                        {"Bob", "Over maximum hours (50.0h > 48.0h)", ""}},
+                       {fixture::client("c1")}, {fixture::pattern("am", "08:00", "14:00", "AM")});
     EXPECT_EQ(panel.headerButton()->text(), QStringLiteral("2 Conflicts"));
     EXPECT_EQ(panel.headerButton()->accessibleName(), QStringLiteral("2 Conflicts"));
     // The panel stays open across new findings.
     EXPECT_TRUE(panel.isExpanded());
     WarningListView* list = panel.conflictList();
     ASSERT_TRUE(list->isVisible());
-    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("Ann: Double booked on Mon 06 May"));
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(),
+              QStringLiteral("Ann — Client c1, Mon 06 May AM: Double booked on Mon 06 May"));
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Bob: Over maximum hours (50.0h > 48.0h)"));
 
     QSignalSpy chosen(&panel, &ConflictPanel::slotChosen);
     for (int row : {1, 0})
@@ -261,11 +265,46 @@ TEST(ConflictPanel, HeaderCountsConflictsAndChoosingOneNamesItsSlot) {
     EXPECT_FALSE(panel.isExpanded());
 }
 
-TEST(RotaLegend, ExplainsTheFourSlotColours) {
+TEST(RotaLegend, ExplainsTheVerdictMarksAndTheStar) {
     RotaLegend legend;
     QStringList texts;
-    for (const QLabel* label : legend.findChildren<QLabel*>())
+    int marks = 0;
+    for (const QLabel* label : legend.findChildren<QLabel*>()) {
         if (!label->text().isEmpty()) texts.append(label->text());
+        if (!label->pixmap().isNull()) ++marks;
+    }
+    // Nothing on the screen makes a "Manual Lock", so the legend does not offer one.
     EXPECT_EQ(texts, (QStringList{"Legend: ", "All OK", "P3-P6 Warning (Group/Hours)",
-                                  "P1-P2 Block (Exp/Unavail/Manual)", "Manual Lock"}));
+                                  "P1-P2 Block (Exp/Unavail/Manual)", "Important Date"}));
+    EXPECT_EQ(marks, 4);  // check, warning, report, star
+}
+
+TEST(RotaLegend, TakesItsBackgroundFromTheThemeInBothModes) {
+    RotaLegend legend;
+    legend.resize(800, 30);
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), mode);
+        const QImage shot = legend.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(shot.width() - 3, 2), QColor::fromRgba(AppTheme::scheme(mode).surfaceContainerLowest))
+            << (mode == ThemeMode::dark ? "dark" : "light");
+    }
+}
+
+TEST(StaffCardView, InactiveCardsAndHoursTracksTakeTheThemesColours) {
+    EmployeeModel gone = fixture::person("gone");
+    gone.name = "Gone";
+    gone.contractStatus = "Expired";
+    StaffCardView view(today);
+    view.cardModel()->setStaff({gone}, {});
+    view.resize(280, 200);
+    view.show();
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), mode);
+        const QImage shot = view.viewport()->grab().toImage();
+        const QRect card = view.visualRect(view.model()->index(0, 0));
+        const QColor expected = QColor::fromRgba(AppTheme::scheme(mode).surfaceContainerHighest);
+        // Right of the initial's circle, below the texts: the card's fill; under the card: the bar's track.
+        EXPECT_EQ(shot.pixelColor(card.left() + 44, card.top() + 4), expected) << "card";
+        EXPECT_EQ(shot.pixelColor(card.center().x(), card.top() + 52 + 5 + 2), expected) << "track";
+    }
 }

@@ -30,3 +30,24 @@ TEST(RotaSlotLabel, NamesClientDayPatternAndLaterPlaces) {
         EXPECT_EQ(rotaSlotLabel(QString::fromUtf8(c.slotId), clients, patterns), QString::fromUtf8(c.label))
             << c.slotId;
 }
+
+TEST(RotaConflictText, NamesWhoWhereAndWhenWhenTheConflictHasASlot) {
+    const QList<ServiceUserModel> clients = {fixture::client("c1")};
+    const QList<ShiftPattern> patterns = {fixture::pattern("am", "08:00", "14:00", "Morning")};
+    const struct {
+        SchedulerWarning conflict;
+        const char* text;
+    } cases[] = {
+        {{"Ann Baker", "P2 Block: On Holiday", "c1_2024-05-06_am"},
+         "Ann Baker — Client c1, Mon 06 May Morning: P2 Block: On Holiday"},
+        {{"Ann Baker", "Conflict: Busy on another shift", "c1_2024-05-07_am_1"},
+         "Ann Baker — Client c1, Tue 07 May Morning: Conflict: Busy on another shift"},
+        // A client or pattern deleted since: shown as stored.
+        {{"Bo", "P3 Warning: Group mismatch", "gone_2024-05-06_night"},
+         "Bo — gone, Mon 06 May night: P3 Warning: Group mismatch"},
+        // Hours findings name no slot.
+        {{"Bo", "P4: Under Min Hours (0.0 < 16.0)", ""}, "Bo: P4: Under Min Hours (0.0 < 16.0)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rotaConflictText(c.conflict, clients, patterns), QString::fromUtf8(c.text)) << c.text;
+}

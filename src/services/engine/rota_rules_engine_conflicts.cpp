@@ -53,7 +53,7 @@ QList<SchedulerWarning> RotaRulesEngine::computeConflicts(const QList<ServiceUse
         const ServiceUserModel* client = byId.find(parts.clientId, &standBy);
         const ValidationResult result =
             judge.validate(facts.of(*holder), index.entriesOf(holder->id), judge.slotView(slotId, parts, client));
-        if (!result.isValid) findings.append(SchedulerWarning{holder->name, result.message, QString()});
+        if (!result.isValid) findings.append(SchedulerWarning{holder->name, result.message, slotId});
     }
     for (const auto& s : staff) {
         const double h = index.entriesOf(s.id).hours();

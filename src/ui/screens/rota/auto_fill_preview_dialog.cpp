@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,15 +55,32 @@ QWidget* chip(const QString& iconName, const QColor& color, QLabel* text, QWidge
 
 constexpr int checkSize = 22;
 
-// The tick box, the title and the reason beneath. A click anywhere on the row
-// or Space ticks or unticks it.
+// The tick box, the title and the reason beneath, wrapped over as many lines
+// as it needs. A click anywhere on the row or Space ticks or unticks it.
 class ProposalDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool hasReason = !index.data(AutoFillProposalModel::ReasonRole).toString().isEmpty();
-        return {option.rect.width(), 14 + option.fontMetrics.height() * (hasReason ? 2 : 1)};
+        const QString reason = index.data(AutoFillProposalModel::ReasonRole).toString();
+        const int reasonHeight = reason.isEmpty() ? 0 : reasonBox(option, reason, textWidth(option)).height();
+        return {option.rect.width(), 14 + option.fontMetrics.height() + reasonHeight};
+    }
+
+    static QFont reasonFont(const QStyleOptionViewItem& option) {
+        QFont small = option.font;
+        small.setPointSizeF(option.font.pointSizeF() * 0.85);
+        return small;
+    }
+    // The room the reason's lines need at a width.
+    static QRect reasonBox(const QStyleOptionViewItem& option, const QString& reason, int width) {
+        return QFontMetrics(reasonFont(option)).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, reason);
+    }
+    // The width of a row's texts: the list's width, less the tick box and margins.
+    static int textWidth(const QStyleOptionViewItem& option) {
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int rowWidth = view ? view->viewport()->width() : option.rect.width();
+        return std::max(40, rowWidth - 16 - checkSize - 12);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -95,13 +113,10 @@ public:
         painter->drawText(QRect(left, r.top(), width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(index.data().toString(), Qt::ElideRight, width));
         if (!reason.isEmpty()) {
-            QFont small = option.font;
-            small.setPointSizeF(option.font.pointSizeF() * 0.85);
-            painter->setFont(small);
+            painter->setFont(reasonFont(option));
             painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
-            painter->drawText(QRect(left, r.top() + metrics.height(), width, metrics.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetrics(small).elidedText(reason, Qt::ElideRight, width));
+            painter->drawText(QRect(left, r.top() + metrics.height(), width, r.bottom() - r.top() - metrics.height()),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, reason);
         }
         painter->restore();
     }
@@ -156,6 +171,9 @@ AutoFillPreviewDialog::AutoFillPreviewDialog(const ScheduleResult& result, const
     m_list->setItemDelegate(new ProposalDelegate(m_list));
     m_list->setAccessibleName(QStringLiteral("Proposals"));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows follow the width (reasons wrap); a long run lays out its first rows at once.
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setLayoutMode(QListView::Batched);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_list, 1);
 

@@ -1,6 +1,7 @@
 #include "ui/screens/rota/conflict_panel.h"
 
 #include "ui/screens/rota/rota_colors.h"
+#include "ui/screens/rota/rota_slot_label.h"
 #include "ui/screens/rota/warning_list_view.h"
 #include "ui/widgets/material_icon.h"
 
@@ -30,19 +31,25 @@ ConflictPanel::ConflictPanel(QWidget* parent)
     m_list->setAccessibleName(QStringLiteral("Conflicts"));
     m_body->addWidget(m_list);
     m_body->addWidget(allGood);
-    m_body->setFixedHeight(120);
+    m_body->setMinimumHeight(120);
     m_body->hide();
     layout->addWidget(m_body);
 
-    connect(m_header, &QPushButton::toggled, m_body, &QWidget::setVisible);
+    connect(m_header, &QPushButton::toggled, this, [this](bool open) {
+        m_body->setVisible(open);
+        // Closed, the panel is its header alone; a splitter above cannot stretch it.
+        setMaximumHeight(open ? QWIDGETSIZE_MAX : minimumSizeHint().height());
+    });
     connect(m_list, &WarningListView::slotChosen, this, &ConflictPanel::slotChosen);
     setConflicts({});
+    setMaximumHeight(minimumSizeHint().height());
 }
 
-void ConflictPanel::setConflicts(const QList<SchedulerWarning>& conflicts) {
+void ConflictPanel::setConflicts(const QList<SchedulerWarning>& conflicts, const QList<ServiceUserModel>& clients,
+                                 const QList<ShiftPattern>& patterns) {
     QList<WarningRow> rows;
     rows.reserve(conflicts.size());
-    for (const auto& c : conflicts) rows.append({c.subject + QStringLiteral(": ") + c.message, {}, c.slotId});
+    for (const auto& c : conflicts) rows.append({rotaConflictText(c, clients, patterns), {}, c.slotId});
     m_list->setRows(std::move(rows));
     m_body->setCurrentIndex(conflicts.isEmpty() ? 1 : 0);
 

@@ -17,12 +17,19 @@ inline const QColor grey{QRgb(0xFF9E9E9E)};
 inline const QColor pink{QRgb(0xFFE91E63)};
 inline const QColor amber{QRgb(0xFFFFA000)};
 inline const QColor darkAmber{QRgb(0xFFFF8F00)};
-inline const QColor lightGrey{QRgb(0xFFEEEEEE)};
 
-// Black or white, whichever reads better on the fill.
-inline QColor textOn(const QColor& fill) {
-    const double luminance = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
-    return luminance > 0.6 ? QColor(Qt::black) : QColor(Qt::white);
-}
+// The icons of the verdict marks, on their white chips.
+inline const QColor markGreen{QRgb(0xFF2E7D32)};
+inline const QColor markOrange{QRgb(0xFFE65100)};
+inline const QColor markRed{QRgb(0xFFC62828)};
+
+// Relative luminance and contrast ratio as the web accessibility guidelines
+// define them (1:1 to 21:1).
+double relativeLuminance(const QColor& color);
+double contrastRatio(const QColor& a, const QColor& b);
+
+// Black or white, whichever contrasts more with the fill; one of the two is
+// always at least 4.5:1.
+QColor textOn(const QColor& fill);
 
 }  // namespace RotaColors

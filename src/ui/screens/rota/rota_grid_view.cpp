@@ -3,6 +3,7 @@
 #include "ui/motion.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
+#include "ui/screens/rota/rota_verdict_mark.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/plain_tool_tip.h"
@@ -28,9 +29,14 @@
 
 namespace {
 
-constexpr int badgeSize = 15;
+constexpr int badgeSize = 16;
 constexpr int starSize = 13;
 constexpr int edgeForScroll = 28;
+// Space between a slot's edge and its name.
+constexpr int comfortableTextInset = 6;
+constexpr int weekTextInset = 2;
+// A short name the narrowest "Week" slot still shows whole.
+const QString typicalShortName = QStringLiteral("Ann B.");
 
 QColor themeColor(QRgb ColorScheme::*role) { return QColor::fromRgba(AppTheme::current().*role); }
 
@@ -38,6 +44,19 @@ QRect badgeRect(const QRect& slot) {
     return QRect(slot.right() - badgeSize - 2, slot.bottom() - badgeSize - 2, badgeSize, badgeSize);
 }
 QRect starRect(const QRect& slot) { return QRect(slot.right() - starSize - 2, slot.top() + 2, starSize, starSize); }
+
+// A pattern's box in the header: its own colour in the light scheme; in the
+// dark one a tint of it over the theme's surface, so the header is not a pale
+// band across a dark screen.
+QColor patternBoxFill(const QColor& pattern) {
+    const ColorScheme& scheme = AppTheme::current();
+    if (!scheme.dark) return pattern;
+    const QColor surface = QColor::fromRgba(scheme.surfaceContainerHighest);
+    constexpr double tint = 0.3;
+    return QColor::fromRgbF(float(surface.redF() + (pattern.redF() - surface.redF()) * tint),
+                            float(surface.greenF() + (pattern.greenF() - surface.greenF()) * tint),
+                            float(surface.blueF() + (pattern.blueF() - surface.blueF()) * tint));
+}
 
 void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& color) {
     painter->setFont(MaterialIcon::font(rect.height()));
@@ -52,7 +71,7 @@ public:
     explicit SlotDelegate(RotaGridView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {RotaGridView::columnWidth, RotaGridView::rowHeight};
+        return {m_view->sizes().columnWidth, RotaGridView::rowHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -77,7 +96,7 @@ public:
         const bool thick = slot.highlighted || hovering || (slot.occupant && !slot.verdict.isValid);
         const QColor fill = hovering ? RotaGridModel::hoverFill() : RotaGridModel::fillColorOf(slot);
 
-        const QRect box = RotaGridView::slotRect(cell);
+        const QRect box = m_view->slotRect(cell);
         const qreal inset = thick ? 1.0 : 0.5;
         const QRectF shape = QRectF(box).adjusted(inset, inset, -inset, -inset);
         painter->setPen(QPen(border, thick ? 2 : 1));
@@ -92,23 +111,12 @@ public:
         }
 
         if (slot.occupant) {
-            QFont font = option.font;
-            font.setBold(true);
-            font.setPointSizeF(font.pointSizeF() * 0.85);
-            painter->setFont(font);
+            painter->setFont(m_view->nameFont());
             painter->setPen(RotaColors::textOn(fill));
-            const QRect textBox = box.adjusted(6, 2, -6, -2);
-            const QString name = QFontMetrics(font).elidedText(slot.occupant->name, Qt::ElideRight, textBox.width());
-            painter->drawText(textBox, Qt::AlignCenter, name);
-            if (!slot.verdict.isValid) {
-                const bool block = slot.verdict.severity == ValidationSeverity::block;
-                const QRect badge = badgeRect(box);
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(QColor(255, 255, 255, 230));
-                painter->drawEllipse(badge.adjusted(-1, -1, 1, 1));
-                drawGlyph(painter, badge, block ? QStringLiteral("report") : QStringLiteral("warning"),
-                          block ? RotaGridModel::blockColor() : RotaGridModel::warningColor());
-            }
+            // The name sits above the verdict mark at the bottom right.
+            painter->drawText(box.adjusted(0, 2, 0, -badgeSize / 2), Qt::AlignCenter,
+                              m_view->shownName(slot.occupant->name));
+            RotaVerdictMark::paint(painter, badgeRect(box), RotaVerdictMark::kindOf(slot.verdict));
         } else if (hovering) {
             drawGlyph(painter, QRect(box.center() - QPoint(10, 10), QSize(20, 20)), QStringLiteral("add"),
                       RotaGridModel::hoverBorder());
@@ -124,7 +132,7 @@ public:
         if (!model || event->type() != QEvent::ToolTip)
             return QStyledItemDelegate::helpEvent(event, view, option, index);
         const RotaGridModel::SlotView slot = model->slotAt(index);
-        const QRect box = RotaGridView::slotRect(option.rect);
+        const QRect box = m_view->slotRect(option.rect);
         QString text;
         if (!slot.importantDate.isEmpty() && starRect(box).contains(event->pos())) {
             text = slot.importantDate;
@@ -132,6 +140,9 @@ public:
             text = slot.verdict.message;
         } else {
             text = index.data(Qt::ToolTipRole).toString();
+            // A name cut to fit is read whole here.
+            if (slot.occupant && m_view->shownName(slot.occupant->name) != slot.occupant->name)
+                text = text.isEmpty() ? slot.occupant->name : slot.occupant->name + QLatin1Char('\n') + text;
         }
         if (text.isEmpty()) {
             QToolTip::hideText();
@@ -151,7 +162,7 @@ class DayPatternHeader : public QHeaderView {
 public:
     explicit DayPatternHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
         setSectionResizeMode(QHeaderView::Fixed);
-        setDefaultSectionSize(RotaGridView::columnWidth);
+        setDefaultSectionSize(RotaGridSizing::comfortableColumnWidth);
         setFixedHeight(RotaGridView::headerHeight);
         setHighlightSections(false);
         setSectionsClickable(false);
@@ -172,8 +183,8 @@ protected:
         painter->setClipRect(rect);
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(group).adjusted(5, 5, -5, -5);
-        const QColor fill =
-            model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternColorRole).value<QColor>();
+        const QColor fill = patternBoxFill(
+            model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternColorRole).value<QColor>());
         const bool today = model()->headerData(section, Qt::Horizontal, RotaGridModel::IsTodayRole).toBool();
         painter->setBrush(fill);
         painter->setPen(today ? QPen(QColor(0x00, 0x96, 0x88), 2) : QPen(Qt::NoPen));
@@ -191,8 +202,11 @@ protected:
         const int line = text.height() / 3;
         painter->setPen(ink);
         painter->setFont(smallBold);
+        // Narrow "Week" columns cut every line rather than let it spill over the neighbours.
         painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignCenter,
-                          QLocale(QLocale::English).toString(day, QStringLiteral("ddd dd")));
+                          QFontMetrics(smallBold).elidedText(
+                              QLocale(QLocale::English).toString(day, QStringLiteral("ddd dd")), Qt::ElideRight,
+                              text.width()));
         painter->setFont(bold);
         const QString name = model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternNameRole).toString();
         painter->drawText(QRect(text.left(), text.top() + line, text.width(), line), Qt::AlignCenter,
@@ -202,7 +216,9 @@ protected:
         grey.setAlphaF(0.65);
         painter->setPen(grey);
         painter->drawText(QRect(text.left(), text.top() + 2 * line, text.width(), line), Qt::AlignCenter,
-                          model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternTimesRole).toString());
+                          QFontMetrics(small).elidedText(
+                              model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternTimesRole).toString(),
+                              Qt::ElideRight, text.width()));
         painter->restore();
     }
 };
@@ -213,7 +229,7 @@ public:
     explicit ClientHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
         setSectionResizeMode(QHeaderView::Fixed);
         setDefaultSectionSize(RotaGridView::rowHeight);
-        setFixedWidth(RotaGridView::clientColumnWidth);
+        setFixedWidth(RotaGridSizing::comfortableClientWidth);
         setHighlightSections(false);
         setSectionsClickable(false);
     }
@@ -314,6 +330,9 @@ void RotaGridView::setGridModel(RotaGridModel* model) {
     m_model = model;
     setModel(model);
     connect(model, &QAbstractItemModel::dataChanged, this, &RotaGridView::onSlotsChanged);
+    // The number of columns follows the shown days and patterns.
+    connect(model, &QAbstractItemModel::modelReset, this, &RotaGridView::updateSizes);
+    updateSizes();
 }
 
 void RotaGridView::announceCurrentSlot(int accessibleEvent) {
@@ -339,9 +358,54 @@ void RotaGridView::currentChanged(const QModelIndex& current, const QModelIndex&
     m_announcedName = current.data(Qt::AccessibleTextRole).toString();
 }
 
-QRect RotaGridView::slotRect(const QRect& cell) {
-    return QRect(cell.left() + (cell.width() - slotWidth) / 2, cell.top() + (cell.height() - slotHeight) / 2, slotWidth,
+QRect RotaGridView::slotRect(const QRect& cell) const {
+    const int width = m_sizes.slotWidth;
+    return QRect(cell.left() + (cell.width() - width) / 2, cell.top() + (cell.height() - slotHeight) / 2, width,
                  slotHeight);
+}
+
+void RotaGridView::setDensity(RotaDensity density) {
+    if (density == m_density) return;
+    m_density = density;
+    updateSizes();
+}
+
+QFont RotaGridView::nameFont() const {
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 0.85);
+    return bold;
+}
+
+int RotaGridView::nameWidth() const {
+    const int inset = m_density == RotaDensity::week ? weekTextInset : comfortableTextInset;
+    return m_sizes.slotWidth - 2 * inset;
+}
+
+QString RotaGridView::shownName(const QString& name) const {
+    const QFontMetrics metrics(nameFont());
+    const int width = nameWidth();
+    if (m_density == RotaDensity::week && metrics.horizontalAdvance(name) > width)
+        return metrics.elidedText(rotaShortName(name), Qt::ElideRight, width);
+    return metrics.elidedText(name, Qt::ElideRight, width);
+}
+
+void RotaGridView::updateSizes() {
+    // The vertical scroll bar's room is always kept, so its coming and going never moves the columns.
+    const int gridWidth = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+    const int minSlot = QFontMetrics(nameFont()).horizontalAdvance(typicalShortName) + 2 * weekTextInset;
+    const RotaGridSizes sizes =
+        RotaGridSizing::sizesFor(m_density, gridWidth, m_model ? m_model->columnCount() : 0, minSlot);
+    if (sizes == m_sizes && horizontalHeader()->defaultSectionSize() == sizes.columnWidth) return;
+    m_sizes = sizes;
+    verticalHeader()->setFixedWidth(sizes.clientColumnWidth);
+    horizontalHeader()->setDefaultSectionSize(sizes.columnWidth);
+    viewport()->update();
+}
+
+void RotaGridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    updateSizes();
 }
 
 void RotaGridView::changeEvent(QEvent* event) {
@@ -353,6 +417,7 @@ void RotaGridView::changeEvent(QEvent* event) {
         viewport()->update();
     }
     if (event) QTableView::changeEvent(event);
+    if (event && event->type() == QEvent::FontChange) updateSizes();
 }
 
 void RotaGridView::updateGeometries() {

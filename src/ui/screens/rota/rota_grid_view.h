@@ -6,6 +6,9 @@
 // row headers are the clients; the corner holds "Client" and the button that
 // opens the clients page.
 //
+// The density decides the column widths (RotaGridSizing): in "Week" they
+// follow the view's width, so a resize lays the columns out again.
+//
 // Keyboard: arrows move between slots, Enter or Space asks for the picker,
 // Delete asks to empty the slot, Escape leaves the grid. A drag carrying a
 // staff identifier is judged by the engine whenever it enters a slot.
@@ -13,6 +16,8 @@
 // Screen readers: entering the grid announces the current slot, and a change
 // of the current slot's occupant (assign, remove, undo, redo) announces its
 // new name.
+#include "ui/screens/rota/rota_density.h"
+
 #include <QModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -26,12 +31,9 @@ class RotaGridModel;
 class RotaGridView : public QTableView {
     Q_OBJECT
 public:
-    static constexpr int slotWidth = 90;
     static constexpr int slotHeight = 45;
-    static constexpr int columnWidth = 98;
     static constexpr int rowHeight = 57;
     static constexpr int headerHeight = 66;
-    static constexpr int clientColumnWidth = 180;
 
     explicit RotaGridView(QWidget* parent = nullptr);
 
@@ -45,7 +47,16 @@ public:
     // The slot a dragged card is over and accepted by; invalid otherwise.
     QModelIndex dropHoverIndex() const { return m_dragAccepted ? QModelIndex(m_dragIndex) : QModelIndex(); }
     // The slot's painted box within its cell.
-    static QRect slotRect(const QRect& cell);
+    QRect slotRect(const QRect& cell) const;
+
+    void setDensity(RotaDensity density);
+    RotaDensity density() const { return m_density; }
+    const RotaGridSizes& sizes() const { return m_sizes; }
+    // The font of an occupant's name, and the name as it fits into a slot of
+    // this density: whole, else (in "Week") first name and initial, cut with
+    // an ellipsis when even that is too long.
+    QFont nameFont() const;
+    QString shownName(const QString& name) const;
 
 signals:
     void slotActivated(const QString& slotId);
@@ -63,6 +74,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -70,11 +82,16 @@ private:
     // Tells assistive technology about the current slot (Focus or NameChanged).
     void announceCurrentSlot(int accessibleEvent);
     void onSlotsChanged();
+    // Lays the columns out for the density and the current width.
+    void updateSizes();
+    int nameWidth() const;
     void autoScrollStep();
     QModelIndex firstSlot() const;
 
     QPointer<RotaGridModel> m_model;
     QString m_announcedName;  // of the current slot, as last told
+    RotaDensity m_density = RotaDensity::week;
+    RotaGridSizes m_sizes = RotaGridSizing::sizesFor(RotaDensity::comfortable, 0, 0, 0);
     QWidget* m_corner;
     QLabel* m_cornerLabel;
     QToolButton* m_addClient;

@@ -9,6 +9,7 @@
 #include "ui/screens/rota/candidate_picker_dialog.h"
 #include "ui/screens/rota/conflict_panel.h"
 #include "ui/screens/rota/rota_colors.h"
+#include "ui/screens/rota/rota_density.h"
 #include "ui/screens/rota/rota_document.h"
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
@@ -27,6 +28,7 @@
 #include "ui/widgets/page_stack.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@
 #include <QProgressDialog>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -118,7 +121,9 @@ void RotaScreen::build() {
     column->addWidget(line);
     column->addWidget(buildBody(), 1);
 
-    m_autoFill = new FloatingActionButton(QStringLiteral("auto_fix_high"), QStringLiteral("Auto-Fill"), this);
+    // Over the grid's corner, above the conflict panel's splitter, so it never covers the panel.
+    m_autoFill =
+        new FloatingActionButton(QStringLiteral("auto_fix_high"), QStringLiteral("Auto-Fill"), m_workArea);
     m_autoFill->setObjectName(QStringLiteral("autoFillButton"));
     m_autoFill->setAccessibleName(QStringLiteral("Auto-Fill"));
     m_autoFill->setToolTip(QStringLiteral("Fill the empty slots of the shown days"));
@@ -162,6 +167,14 @@ QWidget* RotaScreen::buildAppBar() {
     m_printProgress->setAccessibleName(QStringLiteral("Printing"));
     m_printProgress->hide();
 
+    m_density = new QComboBox;
+    m_density->setObjectName(QStringLiteral("densityChoice"));
+    m_density->setAccessibleName(QStringLiteral("Density"));
+    m_density->setToolTip(QStringLiteral("Week: fit the shown days into the width. Comfortable: full-size slots."));
+    for (const RotaDensity density : {RotaDensity::week, RotaDensity::comfortable})
+        m_density->addItem(rotaDensityLabel(density), int(density));
+    m_density->setCurrentIndex(m_density->findData(int(loadRotaDensity())));
+
     m_live = new QToolButton;
     m_live->setObjectName(QStringLiteral("liveSegment"));
     m_live->setText(QStringLiteral("Live"));
@@ -202,6 +215,8 @@ QWidget* RotaScreen::buildAppBar() {
     row->addWidget(m_range);
     row->addWidget(m_print);
     row->addWidget(m_printProgress);
+    row->addSpacing(4);
+    row->addWidget(m_density);
     row->addWidget(separator());
     row->addSpacing(4);
     row->addWidget(modeBox);
@@ -218,6 +233,11 @@ QWidget* RotaScreen::buildAppBar() {
     connect(m_copy, &QToolButton::clicked, this, &RotaScreen::copyLastWeek);
     connect(m_range, &QToolButton::clicked, this, &RotaScreen::pickCustomRange);
     connect(m_print, &QToolButton::clicked, this, &RotaScreen::print);
+    connect(m_density, &QComboBox::currentIndexChanged, this, [this] {
+        const auto density = RotaDensity(m_density->currentData().toInt());
+        m_grid->setDensity(density);
+        storeRotaDensity(density);
+    });
     // Toggled, not clicked: a screen reader's Toggle changes the mode as a click does.
     connect(m_live, &QToolButton::toggled, this, [this](bool checked) {
         if (checked) chooseMode(false);
@@ -256,7 +276,12 @@ QWidget* RotaScreen::buildBody() {
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* row = new QHBoxLayout;
+    // The conflict panel under a splitter, so the manager can make its list taller.
+    auto* split = new QSplitter(Qt::Vertical);
+    split->setObjectName(QStringLiteral("rotaBodySplitter"));
+    split->setChildrenCollapsible(false);
+    m_workArea = new QWidget;
+    auto* row = new QHBoxLayout(m_workArea);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_sidebar = new RotaSidebar(m_document->today());
@@ -269,12 +294,16 @@ QWidget* RotaScreen::buildBody() {
     card->contentLayout()->setContentsMargins(0, 0, 0, 0);
     m_grid = new RotaGridView;
     m_grid->setGridModel(m_model);
+    m_grid->setDensity(RotaDensity(m_density->currentData().toInt()));
     card->contentLayout()->addWidget(m_grid);
     main->addWidget(card, 1);
     row->addLayout(main, 1);
-    column->addLayout(row, 1);
+    split->addWidget(m_workArea);
     m_conflictPanel = new ConflictPanel;
-    column->addWidget(m_conflictPanel);
+    split->addWidget(m_conflictPanel);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    column->addWidget(split, 1);
     m_bodyStack->addWidget(m_body);
 
     connect(m_grid, &RotaGridView::slotActivated, this, &RotaScreen::showCandidatePicker);
@@ -298,9 +327,9 @@ void RotaScreen::connectPanels() {
     });
     connect(m_document, &RotaDocument::assignmentsChanged, this, [this] {
         m_sidebar->setHours(m_document->allHours());
-        m_conflictPanel->setConflicts(m_document->conflicts());
+        m_conflictPanel->setConflicts(m_document->conflicts(), m_document->clients(), m_document->patterns());
     });
-    connect(m_conflictPanel, &ConflictPanel::slotChosen, m_grid, &RotaGridView::scrollToSlot);
+    connect(m_conflictPanel, &ConflictPanel::slotChosen, this, &RotaScreen::showSlot);
     connect(m_sidebar, &RotaSidebar::addShiftRequested, this, [this] { editPattern(std::nullopt); });
     connect(m_sidebar, &RotaSidebar::editShiftRequested, this, [this](const QString& patternId) {
         for (const ShiftPattern& pattern : m_document->patterns())
@@ -592,6 +621,12 @@ void RotaScreen::highlightSlot(const QString& slotId) {
     m_grid->scrollToSlot(slotId);
 }
 
+void RotaScreen::showSlot(const QString& slotId) {
+    highlightSlot(slotId);
+    MessageBar::show(this, QStringLiteral("Highlighted: %1").arg(m_model->slotLabel(slotId)), MessageKind::notice,
+                     2000);
+}
+
 void RotaScreen::onAutoFillReady(const ScheduleResult& result) {
     QPointer<RotaScreen> alive(this);
     if (result.assignments.empty()) {
@@ -602,11 +637,7 @@ void RotaScreen::onAutoFillReady(const ScheduleResult& result) {
     }
     if (!alive || result.warnings.isEmpty()) return;
     SchedulerWarningsDialog warnings(result.warnings, m_document->clients(), m_document->patterns(), this);
-    connect(&warnings, &SchedulerWarningsDialog::slotChosen, this, [this](const QString& slotId) {
-        highlightSlot(slotId);
-        MessageBar::show(this, QStringLiteral("Highlighted: %1").arg(m_model->slotLabel(slotId)), MessageKind::notice,
-                         2000);
-    });
+    connect(&warnings, &SchedulerWarningsDialog::slotChosen, this, &RotaScreen::showSlot);
     warnings.exec();
 }
 

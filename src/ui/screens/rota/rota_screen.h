@@ -20,6 +20,7 @@ class ErrorRetry;
 class FloatingActionButton;
 class HelpButton;
 class LoadingIndicator;
+class QComboBox;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -56,6 +57,8 @@ public:
     QToolButton* copyButton() const { return m_copy; }
     QToolButton* rangeButton() const { return m_range; }
     QToolButton* printButton() const { return m_print; }
+    // "Week" or "Comfortable"; the choice is remembered.
+    QComboBox* densityChoice() const { return m_density; }
     QToolButton* liveSegment() const { return m_live; }
     QToolButton* draftSegment() const { return m_draft; }
     QToolButton* publishButton() const { return m_publish; }
@@ -83,6 +86,8 @@ public:
     void showCandidatePicker(const QString& slotId);
     // Shows the slot highlighted and scrolls it into view.
     void highlightSlot(const QString& slotId);
+    // A slot chosen from a list of findings: highlighted, scrolled to and named in the message bar.
+    void showSlot(const QString& slotId);
     // The add (no pattern) and edit dialog, and the delete question; each
     // stores and reloads.
     void editPattern(const std::optional<ShiftPattern>& pattern);
@@ -126,6 +131,7 @@ private:
     QToolButton* m_range = nullptr;
     QToolButton* m_print = nullptr;
     LoadingIndicator* m_printProgress = nullptr;
+    QComboBox* m_density = nullptr;
     QToolButton* m_live = nullptr;
     QToolButton* m_draft = nullptr;
     HelpButton* m_help = nullptr;
@@ -136,6 +142,7 @@ private:
     QStackedWidget* m_bodyStack = nullptr;
     QWidget* m_body = nullptr;
     ErrorRetry* m_loadFailure = nullptr;
+    QWidget* m_workArea = nullptr;  // the sidebar, legend and grid, above the conflict panel
     RotaGridView* m_grid = nullptr;
     RotaSidebar* m_sidebar = nullptr;
     ConflictPanel* m_conflictPanel = nullptr;

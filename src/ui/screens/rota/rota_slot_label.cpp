@@ -39,3 +39,12 @@ QString rotaSlotLabel(const QString& slotId, const QList<ServiceUserModel>& clie
     if (parts.position > 0) label += QStringLiteral(" place %1").arg(parts.position + 1);
     return label;
 }
+
+QString rotaConflictText(const SchedulerWarning& conflict, const QList<ServiceUserModel>& clients,
+                         const QList<ShiftPattern>& patterns) {
+    const rota::SlotParts parts = rota::splitSlot(conflict.slotId, rota::KnownPatterns(patterns));
+    if (!parts.isSlot) return conflict.subject + QStringLiteral(": ") + conflict.message;
+    return conflict.subject + QStringLiteral(" — ") + clientPart(parts.clientId, clients) + QStringLiteral(", ") +
+           dayPart(parts.day) + QLatin1Char(' ') + patternPart(parts.patternId, patterns) + QStringLiteral(": ") +
+           conflict.message;
+}

@@ -2,6 +2,7 @@
 
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/screens/rota/staff_hours_bar.h"
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/material_icon.h"
 
@@ -50,7 +51,7 @@ public:
         const auto bar = index.data(StaffCardModel::HoursBarRole).value<StaffHoursBar>();
         const QRectF track(card.left(), card.bottom() + barGap, card.width(), barHeight);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(RotaColors::lightGrey);
+        painter->setBrush(QColor::fromRgba(AppTheme::current().surfaceContainerHighest));
         painter->drawRoundedRect(track, barHeight / 2.0, barHeight / 2.0);
         if (bar.fraction > 0) {
             painter->setBrush(bar.color);
@@ -70,7 +71,8 @@ public:
     static void paintCard(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option,
                           const QModelIndex& index) {
         const bool active = index.data(StaffCardModel::ActiveRole).toBool();
-        const QColor fill = active ? index.data(StaffCardModel::ColorRole).value<QColor>() : RotaColors::lightGrey;
+        const QColor fill = active ? index.data(StaffCardModel::ColorRole).value<QColor>()
+                                   : QColor::fromRgba(AppTheme::current().surfaceContainerHighest);
         const QColor text = RotaColors::textOn(fill);
         painter->setPen(QPen(fill.darker(115), 1));
         painter->setBrush(fill);
