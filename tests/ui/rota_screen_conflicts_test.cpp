@@ -6,6 +6,7 @@
 #include "support/rota_test_support.h"
 #include "ui/screens/rota/conflict_panel.h"
 #include "ui/screens/rota/rota_document.h"
+#include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_grid_view.h"
 #include "ui/screens/rota/warning_list_view.h"
 #include "ui/widgets/floating_action_button.h"
