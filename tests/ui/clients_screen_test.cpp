@@ -128,9 +128,9 @@ TEST_F(ClientsScreenTest, StaffNumbersMustBeWholeNumbersFromZeroToTwenty) {
             dialog->pmField()->setText(QStringLiteral("x"));
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
             EXPECT_EQ(dialog->field(QStringLiteral("Staff Required (AM)"))->message(),
-                      c.valid ? QString() : QStringLiteral("Enter valid number"))
+                      c.valid ? QString() : QStringLiteral("Enter a whole number from 0 to 20"))
                 << c.text;
-            EXPECT_EQ(dialog->field(QStringLiteral("Staff Required (PM)"))->message(), QStringLiteral("Enter valid number"));
+            EXPECT_EQ(dialog->field(QStringLiteral("Staff Required (PM)"))->message(), QStringLiteral("Enter a whole number from 0 to 20"));
         }
         dialog->amField()->setText(QStringLiteral("0"));
         dialog->pmField()->setText(QStringLiteral("2"));
@@ -141,7 +141,7 @@ TEST_F(ClientsScreenTest, StaffNumbersMustBeWholeNumbersFromZeroToTwenty) {
     EXPECT_EQ(screen->model()->record(0).staff_required_pm, 2);
 }
 
-TEST_F(ClientsScreenTest, EditingKeepsDatesLeaderTeamAndValuesTheListsLack) {
+TEST_F(ClientsScreenTest, EditingKeepsDatesLeaderTeamAndGroupButAskForADefinedLocation) {
     await(data.addLocation(QStringLiteral("Leicester")));
     ImportantDateModel review;
     review.date = QDate(2030, 1, 5).startOfDay();
@@ -157,13 +157,21 @@ TEST_F(ClientsScreenTest, EditingKeepsDatesLeaderTeamAndValuesTheListsLack) {
     auto stack = open();
     withDialog(screen->model()->record(0), [](ServiceUserDialog* dialog) {
         EXPECT_EQ(dialog->groupBox()->currentText(), QStringLiteral("Weekend Plus"));
-        EXPECT_EQ(dialog->locationChoice()->box()->currentText(), QStringLiteral("Derby"));
+        // Derby is not a defined location: nothing is chosen and the save is refused until one is.
+        ASSERT_TRUE(spinUntil([&] { return dialog->locationChoice()->isOffered(); }));
+        EXPECT_EQ(dialog->locationChoice()->box()->currentIndex(), -1);
         dialog->addressField()->setPlainText(QStringLiteral("1 High St"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->field(QStringLiteral("Location"))->message(), QStringLiteral("Required"));
+        dialog->locationChoice()->box()->setCurrentIndex(dialog->locationChoice()->box()->findText(QStringLiteral("Leicester")));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     });
     ASSERT_TRUE(spinUntil([&] { return storedMap(id)["address"] == "1 High St"; }));
     Json after = storedMap(id);
+    EXPECT_EQ(after["location"], "Leicester");
     after["address"] = "";
+    after["location"] = "Derby";
     EXPECT_EQ(after.dump(), before.dump());
 }
 

@@ -121,22 +121,37 @@ TEST_F(EmployeesScreenTest, ANewRecordIsStoredWithEveryDefault) {
                                  .dump());
 }
 
-TEST_F(EmployeesScreenTest, ValidationAndNumbersFallBack) {
+TEST_F(EmployeesScreenTest, HoursThatAreNotFrom0To168AreRefusedNeverReplaced) {
     auto stack = open();
     saveThroughDialog(std::nullopt, [](EmployeeDialog* dialog) {
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         for (FormField* field : dialog->findChildren<FormField*>())
             if (field->editor() == dialog->nameField()) EXPECT_EQ(field->message(), QStringLiteral("Required"));
         dialog->nameField()->setText(QStringLiteral("Dan"));
-        dialog->contractHoursField()->setText(QStringLiteral("nan"));
-        dialog->minHoursField()->setText(QStringLiteral("12.5"));
-        dialog->maxHoursField()->setText(QStringLiteral("lots"));
+        const auto messageOf = [dialog](QLineEdit* editor) {
+            for (FormField* field : dialog->findChildren<FormField*>())
+                if (field->editor() == editor) return field->message();
+            return QStringLiteral("no field");
+        };
+        QLineEdit* const hourFields[] = {dialog->contractHoursField(), dialog->minHoursField(), dialog->maxHoursField()};
+        for (QLineEdit* field : hourFields) {
+            for (const char* typed : {"40,5", "abc", "-5", "169", "1e9", "nan", "inf"}) {
+                field->setText(QString::fromLatin1(typed));
+                QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+                EXPECT_TRUE(dialog->isVisible()) << typed;
+                EXPECT_EQ(messageOf(field), QStringLiteral("Enter a number of hours from 0 to 168")) << typed;
+            }
+            field->setText(QStringLiteral("8"));
+        }
+        dialog->contractHoursField()->setText(QStringLiteral("40.5"));
+        dialog->minHoursField()->setText(QString());
+        dialog->maxHoursField()->setText(QStringLiteral("168"));
     });
     ASSERT_TRUE(spinUntil([&] { return screen->model()->rowCount() == 1; }));
     const EmployeeModel dan = screen->model()->record(0);
-    EXPECT_EQ(dan.contractHours, 37.5);
-    EXPECT_EQ(dan.minHours, 12.5);
-    EXPECT_EQ(dan.maxHours, 48);
+    EXPECT_EQ(dan.contractHours, 40.5);
+    EXPECT_EQ(dan.minHours, 0);
+    EXPECT_EQ(dan.maxHours, 168);
 }
 
 TEST_F(EmployeesScreenTest, EditingChangesOnlyTheDialogsFieldsAndKeepsUnlistedValues) {

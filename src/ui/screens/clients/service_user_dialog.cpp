@@ -15,7 +15,7 @@ namespace {
 
 constexpr qint64 maxStaffRequired = 20;
 const QString required = QStringLiteral("Required");
-const QString invalidNumber = QStringLiteral("Enter valid number");
+const QString invalidNumber = QStringLiteral("Enter a whole number from 0 to %1").arg(maxStaffRequired);
 
 QWidget* row(QWidget* a, QWidget* b) {
     auto* widget = new QWidget;
@@ -62,8 +62,9 @@ ServiceUserDialog::ServiceUserDialog(DataService& data, std::optional<ServiceUse
     m_initials->setPlaceholderText(QStringLiteral("e.g., H.R."));
     m_initials->setInputMethodHints(Qt::ImhUppercaseOnly);
     auto* initialsField = new FormField(QStringLiteral("Initials"), m_initials);
-    m_location = new LocationChoice(m_data, QStringLiteral("Location"),
-                                    m_existing ? std::optional(start.location) : std::nullopt, start.location);
+    // A client's location must be one of the defined ones whenever any is
+    // defined, so a stored name the list lacks is not offered as a choice.
+    m_location = new LocationChoice(m_data, QStringLiteral("Location"), std::nullopt, start.location);
     auto* locationField = new FormField(QStringLiteral("Location"), m_location);
     connect(m_location, &LocationChoice::edited, this, &RecordDialog::markModified);
     m_fields << initialsField << locationField;

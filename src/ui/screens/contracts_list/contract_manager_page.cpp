@@ -10,6 +10,7 @@
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_fields.h"
+#include "ui/widgets/weekly_hours.h"
 #include "ui/widgets/when_done.h"
 
 #include <QLineEdit>
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr double maxWeeklyHours = 168;
-
 std::optional<QDate> endDateOf(const EmployeeModel& staff) {
     if (!staff.serviceEndDate) return std::nullopt;
     return staff.serviceEndDate->date();
@@ -90,13 +89,6 @@ void ContractManagerPage::chooseEndDate() {
         setEndDate(*date);
 }
 
-std::optional<double> ContractManagerPage::typedHours() const {
-    if (m_hours->text().trimmed().isEmpty()) return 0.0;
-    const std::optional<double> hours = parseDecimal(m_hours->text());
-    if (!hours || *hours < 0 || *hours > maxWeeklyHours) return std::nullopt;
-    return hours;
-}
-
 bool ContractManagerPage::isModified() const {
     if (m_saved) return false;
     return m_status->value().value_or(m_staff.contractStatus) != m_staff.contractStatus ||
@@ -112,9 +104,9 @@ bool ContractManagerPage::confirmLeave() {
 
 void ContractManagerPage::save() {
     if (m_saving) return;
-    const std::optional<double> hours = typedHours();
+    const std::optional<double> hours = weeklyHours(m_hours->text());
     if (!hours) {
-        m_hoursField->setMessage(QStringLiteral("Enter a number of hours from 0 to 168"));
+        m_hoursField->setMessage(weeklyHoursMessage);
         m_hours->setFocus();
         return;
     }

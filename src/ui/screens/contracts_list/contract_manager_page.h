@@ -37,8 +37,6 @@ public:
 private:
     void chooseEndDate();
     void showEndDate();
-    // The typed hours: empty is 0; none for text that is not a number from 0 to 168.
-    std::optional<double> typedHours() const;
 
     DataService& m_data;
     EmployeeModel m_staff;

@@ -11,6 +11,7 @@
 #include "ui/widgets/plain_tool_tip.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/section_header.h"
+#include "ui/widgets/weekly_hours.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -129,13 +130,13 @@ QWidget* EmployeeDialog::jobSection() {
         m_minHours->setValue(m_existing->minHours);
         m_maxHours->setValue(m_existing->maxHours);
     }
-    layout->addWidget(row(
-        new FormField(QStringLiteral("Contract Hrs"), m_contractHours,
-                      QStringLiteral("Paid weekly hours — the\nscheduler aims to hit this")),
-        new FormField(QStringLiteral("Min Hrs"), m_minHours,
-                      QStringLiteral("Guaranteed minimum —\nprioritised for extra shifts")),
-        new FormField(QStringLiteral("Max Hrs"), m_maxHours,
-                      QStringLiteral("Hard weekly ceiling —\nAuto-Fill never exceeds it"))));
+    m_hourFields = {new FormField(QStringLiteral("Contract Hrs"), m_contractHours,
+                                  QStringLiteral("Paid weekly hours — the\nscheduler aims to hit this")),
+                    new FormField(QStringLiteral("Min Hrs"), m_minHours,
+                                  QStringLiteral("Guaranteed minimum —\nprioritised for extra shifts")),
+                    new FormField(QStringLiteral("Max Hrs"), m_maxHours,
+                                  QStringLiteral("Hard weekly ceiling —\nAuto-Fill never exceeds it"))};
+    layout->addWidget(row(m_hourFields[0], m_hourFields[1], m_hourFields[2]));
     for (QWidget* field : {static_cast<QWidget*>(m_role), static_cast<QWidget*>(m_contractHours), static_cast<QWidget*>(m_minHours),
                            static_cast<QWidget*>(m_maxHours)})
         watchForChanges(field);
@@ -300,17 +301,25 @@ QString EmployeeDialog::savedName() const { return m_name->text(); }
 bool EmployeeDialog::validate() {
     const bool named = !m_name->text().trimmed().isEmpty();
     m_nameField->setMessage(named ? QString() : QStringLiteral("Required"));
-    if (!named) m_name->setFocus();
-    return named;
+    QWidget* firstWrong = named ? nullptr : m_name;
+    for (FormField* field : m_hourFields) {
+        auto* editor = static_cast<QLineEdit*>(field->editor());
+        const bool valid = weeklyHours(editor->text()).has_value();
+        field->setMessage(valid ? QString() : weeklyHoursMessage);
+        if (!valid && !firstWrong) firstWrong = editor;
+    }
+    if (firstWrong) firstWrong->setFocus();
+    return !firstWrong;
 }
 
 EmployeeModel EmployeeDialog::record() const {
     EmployeeChanges fields;
     fields.name = m_name->text();
     fields.role = m_role->value().value_or(QStringLiteral("Carer"));
-    fields.contractHours = m_contractHours->value();
-    fields.minHours = m_minHours->value();
-    fields.maxHours = m_maxHours->value();
+    // validate() has refused hours that are not a number from 0 to 168.
+    fields.contractHours = weeklyHours(m_contractHours->text()).value_or(0);
+    fields.minHours = weeklyHours(m_minHours->text()).value_or(0);
+    fields.maxHours = weeklyHours(m_maxHours->text()).value_or(0);
     fields.contractStatus = m_status->value().value_or(QStringLiteral("Active"));
     if (m_serviceEnd) fields.serviceEndDate = startOfDay(*m_serviceEnd);
     else fields.clearServiceEndDate = true;

@@ -5,6 +5,7 @@
 #include "models/models.h"
 #include "ui/widgets/record_dialog.h"
 
+#include <array>
 #include <optional>
 
 class ChoiceBox;
@@ -78,6 +79,7 @@ private:
     DecimalField* m_contractHours;
     DecimalField* m_minHours;
     DecimalField* m_maxHours;
+    std::array<FormField*, 3> m_hourFields;
     ChoiceBox* m_status;
     DateField* m_end;
     QListWidget* m_holidayList;
