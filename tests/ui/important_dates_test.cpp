@@ -113,30 +113,41 @@ TEST_F(ImportantDatesTest, DeletingRemovesTheChosenCardOnly) {
     EXPECT_EQ(screen->chosen()->importantDates.size(), 1);
 }
 
-TEST_F(ImportantDatesTest, EditingKeepsSpansRequirementsAndTheClient) {
+TEST_F(ImportantDatesTest, EditingKeepsSpansAndOfferedRequirementsAndTheClient) {
     auto screen = openScreen(rose.id);
     ASSERT_TRUE(spinUntil([&] { return screen->chosen().has_value(); }));
-    withDialog(screen->manager(), 1, [](ImportantDateDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Date"));
-        EXPECT_EQ(dialog->requirementBox()->currentText(), QStringLiteral("Wheelchair access"));
-        EXPECT_EQ(dialog->typeBox()->currentText(), QStringLiteral("Birthday"));
-        dialog->descriptionField()->setText(QStringLiteral("party"));
-        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    });
-    ImportantDateModel edited = stored().importantDates[1];
-    EXPECT_EQ(edited.description, QStringLiteral("party"));
-    EXPECT_EQ(edited.requirement, QStringLiteral("Wheelchair access"));
-    EXPECT_EQ(edited.endDate->date(), QDate(2030, 3, 4));
-    EXPECT_EQ(stored().importantDates[0].description, QStringLiteral("first"));
+    // A requirement is kept only when it is one of the four offered; free text is cleared.
+    const std::pair<QString, QString> requirements[] = {{"Wheelchair access", ""},
+                                                        {"Senior Carer Only", "Senior Carer Only"},
+                                                        {"nurse only", ""},
+                                                        {"Carer Only", "Carer Only"}};
+    for (const auto& [before, after] : requirements) {
+        ServiceUserModel client = stored();
+        client.importantDates[1].requirement = before;
+        await(data.updateServiceUser(rose.id, client));
+        ASSERT_TRUE(spinUntil([&, &before = before] { return screen->chosen()->importantDates[1].requirement == before; }));
+        withDialog(screen->manager(), 1, [&after = after](ImportantDateDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Date"));
+            EXPECT_EQ(dialog->requirementBox()->currentText(), after.isEmpty() ? QStringLiteral("No specific role") : after);
+            EXPECT_EQ(dialog->typeBox()->currentText(), QStringLiteral("Birthday"));
+            dialog->descriptionField()->setText(QStringLiteral("party"));
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        });
+        const ImportantDateModel edited = stored().importantDates[1];
+        EXPECT_EQ(edited.description, QStringLiteral("party"));
+        EXPECT_EQ(edited.requirement, after) << before.toStdString();
+        EXPECT_EQ(edited.endDate->date(), QDate(2030, 3, 4));
+        EXPECT_EQ(stored().importantDates[0].description, QStringLiteral("first"));
+    }
 
-    // Moving the start past the end takes the end along.
+    // Moving the start past the end leaves the end where it was.
     withDialog(screen->manager(), 1, [](ImportantDateDialog* dialog) {
         dialog->setDate(QDate(2030, 3, 10));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     });
-    edited = stored().importantDates[1];
-    EXPECT_EQ(edited.date.date(), QDate(2030, 3, 10));
-    EXPECT_EQ(edited.endDate->date(), QDate(2030, 3, 12));
+    const ImportantDateModel moved = stored().importantDates[1];
+    EXPECT_EQ(moved.date.date(), QDate(2030, 3, 10));
+    EXPECT_EQ(moved.endDate->date(), QDate(2030, 3, 4));
 }
 
 TEST_F(ImportantDatesTest, ANewDateGetsAnIdentifierAndItsStaff) {

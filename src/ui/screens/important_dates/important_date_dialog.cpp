@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QStringList types{QStringLiteral("Appointment"), QStringLiteral("Family Visit"),
@@ -34,8 +35,11 @@ ImportantDateDialog::ImportantDateDialog(DataService& data, std::optional<Import
     formLayout()->addWidget(new FormField(QStringLiteral("Description"), m_description,
                                           QStringLiteral("Free text — shown on the rota grid star icon")));
     m_requirement = new ChoiceBox;
-    // A stored requirement the list lacks stays selected, so editing the description never drops it.
-    m_requirement->setChoices(requirements, m_existing ? m_existing->requirement : QString());
+    // Only the offered requirements are kept; Auto-Fill reads nothing else, so free text is cleared.
+    const bool offered = m_existing && std::any_of(requirements.begin(), requirements.end(), [this](const auto& choice) {
+        return choice.value == m_existing->requirement;
+    });
+    m_requirement->setChoices(requirements, offered ? m_existing->requirement : QString());
     formLayout()->addWidget(
         new FormField(QStringLiteral("Staffing Requirement"), m_requirement,
                       QStringLiteral("Enforced by Auto-Fill: only staff with this role can be scheduled on this date")));
@@ -80,12 +84,8 @@ ImportantDateModel ImportantDateDialog::result() const {
     date.description = m_description->text();
     date.requirement = m_requirement->value().value_or(QString());
     date.assignedStaffIds = m_assigned;
-    if (m_existing && m_existing->endDate) {
-        // A span stays a span: a start moved past the end takes the end along by as many days.
-        date.endDate = m_existing->endDate;
-        if (date.date.date() > date.endDate->date())
-            date.endDate = date.endDate->addDays(m_existing->date.date().daysTo(date.date.date()));
-    }
+    // The dialog edits the start only; a span's end stays where it was.
+    if (m_existing) date.endDate = m_existing->endDate;
     return date;
 }
 
