@@ -154,6 +154,55 @@ TEST_F(OrganizationProfileTest, APickedLogoIsStoredOnlyBySaveWhichThenRemovesThe
     EXPECT_TRUE(QFile::exists(copy));
 }
 
+TEST_F(OrganizationProfileTest, AnUnreadableOrOversizedLogoIsRefusedAndTheStoredOneKept) {
+    const QString oldLogo = await(data.uploadOrganizationLogo(picture("old.png")));
+    OrganizationModel profile;
+    profile.name = "Riverside Care";
+    profile.logoUrl = oldLogo;
+    await(data.updateOrganization(profile));
+    const auto written = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(pictures.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const auto sized = [&](const QString& name, int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(0);
+        EXPECT_TRUE(image.save(pictures.filePath(name), "PNG"));
+        return pictures.filePath(name);
+    };
+    QFile good(picture("whole.png"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray cut = good.readAll().left(40);
+    const std::pair<QString, QString> cases[] = {
+        {written("notes.png", "just some text"), "Error uploading logo: the file is not an image that can be read"},
+        {written("cut.png", cut), "Error uploading logo: the file is not an image that can be read"},
+        {sized("wide.png", 9000, 1), "Error uploading logo: the image is 9000 × 1 pixels; choose one of at most 4096 × 4096"},
+        {sized("tall.png", 2, 4097), "Error uploading logo: the image is 2 × 4097 pixels; choose one of at most 4096 × 4096"},
+    };
+    auto screen = open();
+    for (const auto& [path, message] : cases) {
+        screen->setImagePicker([&path = path](QWidget*) { return path; });
+        QTest::mouseClick(button(*screen, "Change Logo"), Qt::LeftButton);
+        EXPECT_TRUE(spinUntil([&, &message = message] {
+            const MessageBar* bar = MessageBar::current(screen.get());
+            return bar && bar->text() == message;
+        })) << message.toStdString();
+        EXPECT_EQ(screen->logoUrl(), oldLogo);
+    }
+    EXPECT_FALSE(screen->isModified());
+    saveAndWait(*screen);
+    EXPECT_EQ(stored()["logoUrl"], toStd(oldLogo));
+    EXPECT_TRUE(QFile::exists(oldLogo));
+    EXPECT_EQ(QDir(QFileInfo(oldLogo).absolutePath()).entryList(QDir::Files).size(), 1);
+
+    // An image at the largest size is taken.
+    screen->setImagePicker([&](QWidget*) { return sized("edge.png", 4096, 1); });
+    QTest::mouseClick(button(*screen, "Change Logo"), Qt::LeftButton);
+    EXPECT_TRUE(spinUntil([&] { return screen->logoUrl() != oldLogo; }));
+}
+
 TEST_F(OrganizationProfileTest, LeavingWithAnUnsavedLogoChangesNothingStored) {
     OrganizationModel profile;
     profile.name = "Riverside Care";

@@ -3,6 +3,7 @@
 #include "services/data/data_service.h"
 #include "ui/layout/organization_header.h"
 #include "ui/screens/organization_profile/add_director_dialog.h"
+#include "ui/screens/organization_profile/logo_image.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/card.h"
@@ -289,6 +290,10 @@ void OrganizationProfileScreen::chooseLogo() {
     if (m_busy || !m_filled) return;
     const QString picked = m_pickImage(this);
     if (picked.isEmpty()) return;
+    if (const std::optional<QString> problem = logoProblem(picked)) {
+        MessageBar::show(this, QStringLiteral("Error uploading logo: ") + *problem, MessageKind::error);
+        return;
+    }
     setBusy(true);
     whenDone(
         m_data.uploadOrganizationLogo(picked), this,
