@@ -100,6 +100,8 @@ public:
     // branding folder (never over the stored logo); gives the copy's full path.
     // Other types fail with "unsupported image type".
     QFuture<QString> uploadOrganizationLogo(const QString& pickedFile);
+    // Whether the file's type (by its name) is one uploadOrganizationLogo takes.
+    static bool isLogoType(const QString& fileName);
     // Removes a logo file that a saved profile no longer names; files outside
     // the branding folder are left alone.
     QFuture<void> removeOrganizationLogo(const QString& path);

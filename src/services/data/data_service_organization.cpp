@@ -44,8 +44,8 @@ QString brandingDirectory(const QString& dataDir) {
 // and committed by rename. The stored logo is never written over, so the
 // profile keeps showing it until a save points logoUrl at the copy.
 QString copyLogo(const QString& dataDir, const QString& pickedFile) {
+    if (!DataService::isLogoType(pickedFile)) throw AppError(QStringLiteral("unsupported image type"));
     const QString suffix = QFileInfo(pickedFile).suffix().toLower();
-    if (!logoTypes.contains(suffix)) throw AppError(QStringLiteral("unsupported image type"));
     const QString brandingDir = brandingDirectory(dataDir);
     if (!QDir().mkpath(brandingDir))
         throw AppError(QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(brandingDir)));
@@ -92,6 +92,10 @@ std::unique_ptr<Subscription> DataService::getOrganizationStream(
 
 QFuture<void> DataService::updateOrganization(const OrganizationModel& organization) {
     return putRecord<OrganizationModel>(*m_store, Collections::settings, organizationId, organization.toMap());
+}
+
+bool DataService::isLogoType(const QString& fileName) {
+    return logoTypes.contains(QFileInfo(fileName).suffix().toLower());
 }
 
 QFuture<QString> DataService::uploadOrganizationLogo(const QString& pickedFile) {

@@ -1,9 +1,12 @@
 #include "ui/screens/organization_profile/logo_image.h"
 
+#include "services/data/data_service.h"
+
 #include <QImage>
 #include <QImageReader>
 
 std::optional<QString> logoProblem(const QString& path) {
+    if (!DataService::isLogoType(path)) return QStringLiteral("unsupported image type");
     QImageReader reader(path);
     // The contents decide, not the name: a text file called logo.png is no image.
     reader.setDecideFormatFromContent(true);
