@@ -179,6 +179,9 @@ ImportantDatesScreen::ImportantDatesScreen(DataService& data, std::optional<QStr
     connect(m_clients, &CardListView::cardActivated, this,
             [this](const QModelIndex& index) { choose(m_model->record(index.row())); });
     connect(m_model, &RecordListModelBase::recordsChanged, this, [this] {
+        // The chosen client follows the store, so dates changed elsewhere show at once.
+        if (m_chosen)
+            if (const ServiceUserModel* client = m_model->findRecord(m_chosen->id)) choose(*client);
         if (m_applied) return;
         m_applied = true;
         if (!m_clientId) return;
