@@ -208,10 +208,7 @@ TEST_F(AssistiveSpeechAndKeys, ADateIsTypedDayFirstAndTheCalendarsArrowsAreNamed
     for (const auto& [keys, date] : typed) {
         dialog.calendar()->setFocus();
         dialog.dateEdit()->setFocus(Qt::TabFocusReason);
-        for (const QChar key : keys) {
-            QTest::keyClick(dialog.dateEdit(), key.toLatin1());
-            QCoreApplication::processEvents();
-        }
+        QTest::keyClicks(dialog.dateEdit(), keys);
         EXPECT_EQ(dialog.selectedDate(), date) << keys.toStdString();
         EXPECT_EQ(dialog.calendar()->selectedDate(), date) << keys.toStdString();
     }
@@ -232,11 +229,11 @@ TEST_F(AssistiveSpeechAndKeys, AnErrorLabelSaysItsError) {
     dialog.nameField()->setText(QStringLiteral("Late"));
     dialog.startField()->setText(QStringLiteral("25:00"));
     dialog.saveButton()->click();
-    ASSERT_EQ(dialog.errorText(), "Enter times as HH:MM");
+    ASSERT_EQ(dialog.errorText(), "Hours run from 00 to 23");
     QStringList spokenLabels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         if (label->isVisible()) spokenLabels << accessible(label)->text(QAccessible::Name);
-    EXPECT_TRUE(spokenLabels.contains("Enter times as HH:MM")) << spokenLabels.join(", ").toStdString();
+    EXPECT_TRUE(spokenLabels.contains("Hours run from 00 to 23")) << spokenLabels.join(", ").toStdString();
     EXPECT_FALSE(spokenLabels.contains("Error"));
 }
 

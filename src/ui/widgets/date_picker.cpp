@@ -14,6 +14,7 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -68,35 +69,30 @@ QCalendarWidget* makeCalendar(const QDate& first, const QDate& last, QWidget* pa
 // A date edit moves on to the next part by itself once a part can take no
 // more digits ("31", "5"); the "/" a person then types out of habit would move
 // on a second time and put the month into the year. Such a "/" is eaten.
-class SeparatorAfterAutoAdvance : public QObject {
+class TypedDateEdit : public QDateEdit {
 public:
-    explicit SeparatorAfterAutoAdvance(QDateEdit* edit) : QObject(edit), m_edit(edit) {}
+    using QDateEdit::QDateEdit;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && text.front().isDigit()) {
-            const int before = m_edit->currentSectionIndex();
-            // Compared once the edit has taken the digit.
-            QMetaObject::invokeMethod(this, [this, before] { m_advanced = m_edit->currentSectionIndex() != before; },
-                                      Qt::QueuedConnection);
-            return false;
-        }
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString text = event->text();
         const bool separator = text == QStringLiteral("/") || text == QStringLiteral(".") || text == QStringLiteral("-");
-        const bool eat = separator && m_advanced;
-        m_advanced = false;
-        return eat;
+        if (separator && std::exchange(m_movedOnByItself, false)) {
+            event->accept();
+            return;
+        }
+        const int before = currentSectionIndex();
+        QDateEdit::keyPressEvent(event);
+        m_movedOnByItself = text.size() == 1 && text.front().isDigit() && currentSectionIndex() != before;
     }
 
 private:
-    QDateEdit* m_edit;
-    bool m_advanced = false;
+    bool m_movedOnByItself = false;
 };
 
 // A typed date, day first, within first..last.
 QDateEdit* makeDateEdit(const QDate& first, const QDate& last, const QString& name, QWidget* parent) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new TypedDateEdit(parent);
     edit->setLocale(typedDates);
     edit->setDisplayFormat(typedFormat);
     edit->setDateRange(first, last);
@@ -104,7 +100,6 @@ QDateEdit* makeDateEdit(const QDate& first, const QDate& last, const QString& na
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setAccessibleName(name);
     edit->setToolTip(QStringLiteral("%1 (%2)").arg(name, QStringLiteral("DD/MM/YYYY")));
-    edit->installEventFilter(new SeparatorAfterAutoAdvance(edit));
     return edit;
 }
 
