@@ -10,10 +10,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include <ostream>
-
-// Readable failure output for texts read back from a PDF.
-static inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/test_support.h"
 
 namespace pdftest {
 

@@ -7,7 +7,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QString>
 #include <functional>
+#include <ostream>
+
+// Readable failure output: texts as text, not as lists of UTF-16 code units.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // The message of the failure the future ends with, or an empty text when it succeeds.
 template <class T>

@@ -3,6 +3,7 @@
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/screens/rota/rota_verdict_mark.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <QImage>
 
@@ -54,7 +55,9 @@ TEST(RotaVerdictMark, EachVerdictHasItsIconOnAWhiteChip) {
             for (int x = 0; x < chip.width(); ++x) {
                 const QColor c = chip.pixelColor(x, y);
                 if (c.alpha() == 255 && c.rgb() == QColor(Qt::white).rgb()) ++white;
-                if (c.alpha() == 255 && c.rgb() == ink.rgb()) ++icon;
+                // A small glyph is mostly smoothed edges: a pixel of the icon's hue, clearly
+                // coloured (the ring is grey), counts as the icon.
+                if (c.alpha() == 255 && c.hsvSaturationF() > 0.3 && std::abs(c.hsvHue() - ink.hsvHue()) < 20) ++icon;
             }
         EXPECT_GT(white, 30);
         EXPECT_GT(icon, 4);

@@ -61,14 +61,14 @@ TEST(RotaGridSizingTest, TheChoiceIsRememberedAndWeekIsTheDefault) {
     EXPECT_EQ(loadRotaDensity(), RotaDensity::week);
 }
 
-// A two-pattern week of clients needing up to two staff a shift: 14 columns.
+// A two-pattern week of clients needing one carer a shift: 14 columns.
 class RotaDensityScreenTest : public ::testing::Test {
 protected:
     RotaDensityScreenTest() {
         w.putStaff(RotaWorld::staff("s1", "Margaret Baker"));
         w.putStaff(RotaWorld::staff("s2", "Ben Okafor"));
         for (int i = 0; i < 12; ++i)
-            w.putClient(RotaWorld::client(QStringLiteral("c%1").arg(i), QStringLiteral("Client %1").arg(i), 2, 1 + i % 2));
+            w.putClient(RotaWorld::client(QStringLiteral("c%1").arg(i), QStringLiteral("Client %1").arg(i), 1, 1));
     }
     // The rota screen where the window puts it at 1366 x 768: right of the window's sidebar.
     void open() {

@@ -71,7 +71,8 @@ TEST(CandidatePickerDialog, ListsPlaceableByScoreThenBlockedGreyedAndNotChoosabl
         EXPECT_EQ(bool(model->index(r, 0).flags() & Qt::ItemIsEnabled), r < 3) << r;
     // Every row tells its total; blocked rows first say why.
     EXPECT_EQ(column(model, Qt::AccessibleDescriptionRole),
-              (QStringList{"Score 500", "Score 500", "Score 100", "P1 Block: On holiday. Score 900",
+              (QStringList{"Score 500. No scoring factors applied", "Score 500. No scoring factors applied",
+                           "Score 100. No scoring factors applied", "P1 Block: On holiday. Score 900",
                            "P1 Block: Contract Expired. Score -50"}));
     EXPECT_EQ(dialog.removeButton(), nullptr);
 
@@ -98,9 +99,9 @@ TEST(CandidatePickerDialog, ScreenReadersFindBlockedRowsDisabledAndEveryRowsTota
         const char* name;
         const char* description;
         bool disabled;
-    } rows[] = {{"Cat", "Score 500", false},
-                {"Dan", "Score 500", false},
-                {"Ann", "Score 100", false},
+    } rows[] = {{"Cat", "Score 500. No scoring factors applied", false},
+                {"Dan", "Score 500. No scoring factors applied", false},
+                {"Ann", "Score 100. No scoring factors applied", false},
                 {"Bob", "P1 Block: On holiday. Score 900", true},
                 {"Eve", "P1 Block: Contract Expired. Score -50", true}};
     for (int r = 0; r < 5; ++r) {

@@ -8,6 +8,7 @@
 #include "ui/theme/app_theme.h"
 
 #include "support/engine_fixtures.h"
+#include "support/test_support.h"
 #include "support/widget_lookup.h"
 
 #include <QAbstractItemModelTester>
@@ -185,6 +186,8 @@ TEST(RotaSidebar, EveryTabIsReachedByTabAndAScreenReadersToggleShowsItsPanel) {
         const QStringList actions = tab->actionInterface()->actionNames();
         ASSERT_FALSE(actions.isEmpty());
         tab->actionInterface()->doAction(actions.first());
+        // A screen reader's press acts once its call has been answered.
+        spinUntil([&] { return sidebar->currentTab() == i; }, 1000);
         EXPECT_EQ(sidebar->currentTab(), i) << names[i].toStdString();
         for (int j = 0; j < 4; ++j) EXPECT_EQ(tabs[j]->isChecked(), j == i) << names[i].toStdString() << " " << j;
     }

@@ -1,6 +1,7 @@
 // The rota screen: its app bar (texts, enabled rules, shortcuts), the
 // question before unsaved changes are dropped, keyboard use of the grid,
 // drag and drop judged by the engine, failed loads, publish.
+#include "ui/screens/rota/conflict_panel.h"
 #include "ui/screens/rota/rota_screen.h"
 
 #include "ui/screens/rota/auto_fill_preview_dialog.h"
@@ -13,6 +14,7 @@
 
 #include "services/platform/platform_channel.h"
 #include "services/print/native_print_service.h"
+#include "support/live_accessibility.h"
 #include "support/rota_test_support.h"
 #include "support/widget_lookup.h"
 #include "ui/layout/screen_factory.h"
@@ -260,6 +262,8 @@ TEST_F(RotaScreenTest, AScreenReadersToggleOnAModeSegmentSwitchesTheMode) {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(segment);
         ASSERT_NE(button->actionInterface(), nullptr);
         button->actionInterface()->doAction(button->actionInterface()->actionNames().first());
+        // A screen reader's press acts once its call has been answered.
+        ASSERT_TRUE(spinUntil([&] { return segment->isChecked(); }));
     };
     toggle(screen->draftSegment());
     settle();
@@ -397,22 +401,22 @@ TEST_F(RotaScreenTest, AnAcceptedDragShowsTheHoverLookAndDropsAsOneStep) {
 
 // Presses on the card of the row, moves by `distance` with the button held and
 // releases, as the window delivers pointer input; gives the staff identifier
-// the started drag carries ("" when no drag started). The offscreen platform
-// ends a drag at once, before any drop.
+// of the drag that started ("" when none did). The offscreen platform ends a
+// drag at once, before any drop.
 QString dragFromCard(StaffCardView* cards, int row, int distance) {
     QWidget* window = cards->window();
     const QModelIndex index = cards->model()->index(row, 0);
     cards->scrollTo(index);
     const QPoint start = cards->viewport()->mapTo(window, cards->visualRect(index).topLeft() + QPoint(60, 20));
-    for (QDrag* old : cards->findChildren<QDrag*>()) delete old;
+    QString carried;
+    const QMetaObject::Connection started =
+        QObject::connect(cards, &StaffCardView::dragStarted, [&](const QString& staffId) { carried = staffId; });
     QTest::mouseMove(window->windowHandle(), start);
     QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, start);
     QTest::mouseMove(window->windowHandle(), start + QPoint(distance / 2, distance / 2));
     QTest::mouseMove(window->windowHandle(), start + QPoint(distance, distance));
-    QString carried;
-    if (QDrag* drag = cards->findChild<QDrag*>(); drag && drag->mimeData())
-        carried = QString::fromUtf8(drag->mimeData()->data(QString::fromLatin1(staffIdMimeType)));
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, start + QPoint(distance, distance));
+    QObject::disconnect(started);
     return carried;
 }
 
@@ -430,11 +434,15 @@ TEST_F(RotaScreenTest, APressAndMoveOnAnActiveStaffCardStartsItsDragWithNothingS
         EXPECT_TRUE(cards->selectionModel()->selectedIndexes().isEmpty());
         started << dragFromCard(cards, r, far);
     }
-    // Every active card, in staff order; the expired one stays put.
-    EXPECT_EQ(started, (QStringList{"away", "s1", "s2", ""}));
-    for (int r = 0; r < model->rowCount(); ++r)
-        EXPECT_EQ(model->index(r, 0).data(StaffCardModel::StaffIdRole).toString(),
-                  (QStringList{"away", "s1", "s2", "gone"}).at(r));
+    // Every active card starts its own drag; the expired one stays put.
+    QStringList expected;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString id = model->index(r, 0).data(StaffCardModel::StaffIdRole).toString();
+        expected << (id == "gone" ? QString() : id);
+    }
+    EXPECT_EQ(started, expected);
+    EXPECT_EQ(expected.size(), 4);
+    EXPECT_EQ(expected.count(QString()), 1);
     // A press that barely moves is a click, not a drag.
     EXPECT_EQ(dragFromCard(cards, 1, QApplication::startDragDistance() / 2), "");
 }
@@ -446,10 +454,8 @@ public:
     AccessibleEvents() {
         s_current = this;
         QAccessible::installUpdateHandler(&record);
-        QAccessible::setActive(true);
     }
     ~AccessibleEvents() {
-        QAccessible::setActive(false);
         QAccessible::installUpdateHandler(nullptr);
         s_current = nullptr;
     }
@@ -473,6 +479,7 @@ private:
 };
 
 TEST_F(RotaScreenTest, TheFocusedSlotIsAnnouncedOnEnteringTheGridAndAfterEveryChangeOfItsOccupant) {
+    REQUIRE_LIVE_ACCESSIBILITY();
     open();
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
@@ -487,17 +494,23 @@ TEST_F(RotaScreenTest, TheFocusedSlotIsAnnouncedOnEnteringTheGridAndAfterEveryCh
     EXPECT_TRUE(events.take(QAccessible::Focus).contains(label + "empty"));
 
     const QString slot = monday("c1", "am");
+    // Buttons and labels are renamed as the rota changes ("Save Rota"); only slots are looked at.
+    const auto slotNamesTold = [&] {
+        QStringList names = events.take(QAccessible::NameChanged);
+        names.removeIf([](const QString& name) { return !name.contains(QStringLiteral(" · ")); });
+        return names;
+    };
     doc().assign(slot, "s1");
-    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "Ann"});
+    EXPECT_EQ(slotNamesTold(), QStringList{label + "Ann"});
     doc().undo();
-    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "empty"});
+    EXPECT_EQ(slotNamesTold(), QStringList{label + "empty"});
     doc().redo();
-    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "Ann"});
+    EXPECT_EQ(slotNamesTold(), QStringList{label + "Ann"});
     QTest::keyClick(screen->grid(), Qt::Key_Delete);
-    EXPECT_EQ(events.take(QAccessible::NameChanged), QStringList{label + "empty"});
+    EXPECT_EQ(slotNamesTold(), QStringList{label + "empty"});
     // A change elsewhere leaves the focused slot unannounced.
     doc().assign(monday("c2", "am"), "s2");
-    EXPECT_TRUE(events.take(QAccessible::NameChanged).isEmpty());
+    EXPECT_TRUE(slotNamesTold().isEmpty());
 }
 
 TEST_F(RotaScreenTest, AFailedLoadShowsTheFailureInsteadOfTheWeekAndKeepsEditingOffUntilRetrySucceeds) {

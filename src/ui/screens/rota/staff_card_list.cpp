@@ -268,6 +268,7 @@ void StaffCardView::dragCard(const QModelIndex& index, const QPoint& taken) {
     drag->setHotSpot(QPoint(qBound(0, offset.x(), dragImageWidth - 1), qBound(0, offset.y(), cardHeight - 1)));
     delegate->draggingRow = index.row();
     viewport()->update(visualRect(index));
+    emit dragStarted(index.data(StaffCardModel::StaffIdRole).toString());
     drag->exec(Qt::CopyAction);
     // The drop may have changed the rows' hours; the card is drawn whole again.
     delegate->draggingRow = -1;

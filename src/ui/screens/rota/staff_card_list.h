@@ -49,6 +49,8 @@ public:
 signals:
     // Double click or Enter on an active card.
     void availabilityRequested(const QString& staffId);
+    // A card's drag begins (told before the drag runs its own loop).
+    void dragStarted(const QString& staffId);
 
 protected:
     // The view's own drag start needs a selected row, which this list never
