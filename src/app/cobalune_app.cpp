@@ -6,6 +6,7 @@
 #include "services/store/concurrent_store.h"
 #include "services/store/outside_change_watch.h"
 #include "ui/layout/main_layout.h"
+#include "ui/layout/window_placement.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/assistive_controls.h"
@@ -19,7 +20,7 @@ CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMain
     installEnterActivation(*qApp);
     setWindowTitle(title);
     setWindowIcon(AppIcon::windowIcon());
-    resize(1280, 800);
+    WindowPlacement::restore(this);
     m_gate = new SplashGate(std::move(boot), [this] {
         auto* layout = new MainLayout(DataService::instance(), ThemeService::instance(), UpdateService::instance());
         if (auto* shared = dynamic_cast<ConcurrentStore*>(&DataService::instance().store()))
@@ -44,6 +45,7 @@ void CobaluneApp::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    WindowPlacement::remember(this);
     QMainWindow::closeEvent(event);
 }
 

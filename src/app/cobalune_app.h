@@ -1,6 +1,7 @@
 #pragma once
 // The root window: titled "Penderak® Cobalune", themed from ThemeService on
-// every change, with the splash gate as its content.
+// every change, with the splash gate as its content; it opens where it was
+// last closed, within the screen (WindowPlacement).
 #include "app/splash_gate.h"
 
 #include <QMainWindow>
@@ -17,7 +18,7 @@ public:
     void bringToFront();
 
 protected:
-    // Closing asks the shown screen first, as leaving it would.
+    // Closing asks the shown screen first, as leaving it would, then remembers the window's place.
     void closeEvent(QCloseEvent* event) override;
 
 private:
