@@ -102,6 +102,12 @@ TEST_F(ImportantDatesTest, TheDashboardsClientIsChosenOnceTheListArrives) {
 TEST_F(ImportantDatesTest, DeletingRemovesTheChosenCardOnly) {
     auto screen = openScreen(rose.id);
     ASSERT_TRUE(spinUntil([&] { return screen->chosen().has_value(); }));
+    // Deleting asks first; Cancel keeps the date.
+    answerNextDialogWith(QStringLiteral("Cancel"));
+    screen->manager()->deleteAt(1);
+    EXPECT_FALSE(screen->manager()->isSaving());
+    EXPECT_EQ(stored().importantDates.size(), 2);
+    answerNextDialogWith(QStringLiteral("Delete"));
     screen->manager()->deleteAt(1);
     EXPECT_TRUE(screen->manager()->isSaving());
     EXPECT_FALSE(screen->manager()->isEnabled());
@@ -187,6 +193,7 @@ TEST_F(ImportantDatesTest, AFailedSaveSaysSoAndKeepsTheShownDates) {
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error: "))) << error.toStdString();
     EXPECT_EQ(screen->chosen()->importantDates.size(), 2);
 
+    answerNextDialogWith(QStringLiteral("Delete"));
     screen->manager()->deleteAt(0);
     ASSERT_TRUE(spinUntil([&] { return MessageBar::current(screen.get()) != nullptr; }));
     EXPECT_TRUE(MessageBar::current(screen.get())->text().contains(kPlantedFailure));

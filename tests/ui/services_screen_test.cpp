@@ -1,6 +1,7 @@
 // Service locations: the live list, the add/rename dialog that waits for its
 // write, and delete without asking.
 #include "services/data/data_service.h"
+#include "support/dialog_answer.h"
 #include "support/store_test_support.h"
 #include "ui/screens/services/location_dialog.h"
 #include "ui/screens/services/services_screen.h"
@@ -64,6 +65,14 @@ TEST_F(ServicesScreenTest, AddRenameAndDeleteFollowTheStream) {
     EXPECT_EQ(storedName(location.id), "North Hub");
     EXPECT_EQ(await(temp.store->getById(Collections::locations, location.id))->data, Json::parse(R"({"name":"North Hub"})"));
 
+    // Deleting asks first, naming the location; Cancel keeps it.
+    QString asked;
+    answerNextDialogWith(QStringLiteral("Cancel"), &asked);
+    emit screen.view()->actionTriggered("Delete", screen.model()->index(0));
+    EXPECT_TRUE(asked.contains("Are you sure you want to delete North Hub?")) << asked.toStdString();
+    spinFor(50);
+    EXPECT_EQ(names(), QStringList{"North Hub"});
+    answerNextDialogWith(QStringLiteral("Delete"));
     emit screen.view()->actionTriggered("Delete", screen.model()->index(0));
     ASSERT_TRUE(spinUntil([&] { return screen.area()->page() == RecordListArea::Page::empty; }));
 }

@@ -4,6 +4,7 @@
 #include "ui/screens/important_dates/important_date_dialog.h"
 #include "ui/screens/important_dates/important_date_list_model.h"
 #include "ui/screens/important_dates/important_dates_help.h"
+#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/empty_state.h"
@@ -109,6 +110,10 @@ void ImportantDatesManager::openDialog(std::optional<int> position) {
 
 void ImportantDatesManager::deleteAt(int position) {
     if (m_saving || position < 0 || position >= m_client.importantDates.size()) return;
+    if (!ConfirmDialog::ask(this, QStringLiteral("Delete Important Date"),
+                            QStringLiteral("Are you sure you want to delete this important date?"),
+                            QStringLiteral("Delete"), true))
+        return;
     QList<ImportantDateModel> dates = m_client.importantDates;
     dates.removeAt(position);
     whenDone(saveDates(dates), this, [] {}, [this](const QString& error) { MessageBar::showError(this, error); });

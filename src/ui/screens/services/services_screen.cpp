@@ -2,6 +2,7 @@
 
 #include "services/data/data_service.h"
 #include "ui/screens/services/location_dialog.h"
+#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/empty_state.h"
@@ -69,6 +70,11 @@ void ServicesScreen::openDialog(const std::optional<LocationModel>& location) {
 }
 
 void ServicesScreen::deleteLocation(const QString& id) {
-    // Deleting a location does not ask; the list follows the stream.
+    const LocationModel* location = m_model->findRecord(id);
+    if (!location || !ConfirmDialog::ask(this, QStringLiteral("Delete Location"),
+                                         QStringLiteral("Are you sure you want to delete %1?").arg(location->name),
+                                         QStringLiteral("Delete"), true))
+        return;
+    // The list follows the stream.
     whenDone(m_data.deleteLocation(id), this, [] {}, [this](const QString& error) { MessageBar::showError(this, error); });
 }
