@@ -9,6 +9,7 @@
 #include "ui/screens/holidays_list/holiday_manager_page.h"
 #include "ui/screens/holidays_list/holidays_list_screen.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
@@ -279,3 +280,31 @@ TEST_F(ContractsTest, AFailedSaveKeepsThePageOpenWithTheError) {
     ASSERT_TRUE(spinUntil([&] { return screen.depth() == 0; }));
     EXPECT_EQ(storedAnn().contractHours, 30.0);
 }
+
+namespace {
+
+// A name as long as a pasted paragraph: the pages keep their window's width and
+// show the name cut short, whole in its tooltip and accessible name.
+TEST_F(HolidaysTest, ALongNameNeverWidensThePage) {
+    EmployeeModel longNamed = ann;
+    longNamed.name = QString(300, QLatin1Char('W'));
+    std::unique_ptr<QWidget> pages[] = {std::make_unique<HolidayManagerPage>(data, longNamed),
+                                        std::make_unique<ContractManagerPage>(data, longNamed)};
+    for (auto& page : pages) {
+        page->resize(1000, 700);
+        page->show();
+        QApplication::processEvents();
+        EXPECT_LE(page->minimumSizeHint().width(), 1000);
+        EXPECT_EQ(page->width(), 1000);
+        ElidedLabel* title = nullptr;
+        for (ElidedLabel* label : page->findChildren<ElidedLabel*>())
+            if (label->fullText().startsWith(longNamed.name)) title = label;
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isElided());
+        EXPECT_TRUE(title->text().endsWith(QStringLiteral("…")));
+        EXPECT_EQ(title->toolTip(), title->fullText());
+        EXPECT_EQ(title->accessibleName(), title->fullText());
+    }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "ui/widgets/app_bar.h"
 
+#include "ui/widgets/elided_label.h"
+
 #include "ui/widgets/material_icon.h"
 
 #include <QHBoxLayout>
@@ -25,21 +27,17 @@ AppBar::AppBar(const QString& title, bool withBack, QWidget* parent) : QWidget(p
         connect(m_back, &QToolButton::clicked, this, &AppBar::backRequested);
         row->addWidget(m_back);
     }
-    m_title = new QLabel(title, this);
-    m_title->setTextFormat(Qt::PlainText);
+    // A long stored name in the title is cut short rather than widening the window.
+    m_title = new ElidedLabel(title, this);
     m_title->setProperty("textStyle", "titleLarge");
-    m_title->setAccessibleName(title);
     row->addWidget(m_title, 1);
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(4);
     row->addLayout(m_actions);
 }
 
-void AppBar::setTitle(const QString& title) {
-    m_title->setText(title);
-    m_title->setAccessibleName(title);
-}
+void AppBar::setTitle(const QString& title) { m_title->setFullText(title); }
 
-QString AppBar::title() const { return m_title->text(); }
+QString AppBar::title() const { return m_title->fullText(); }
 
 void AppBar::addAction(QWidget* action) { m_actions->addWidget(action); }

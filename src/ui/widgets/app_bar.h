@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class QLabel;
+class ElidedLabel;
 
 QToolButton* iconButton(const QString& iconName, const QString& name, QWidget* parent = nullptr);
 
@@ -24,7 +24,7 @@ signals:
     void backRequested();
 
 private:
-    QLabel* m_title;
+    ElidedLabel* m_title;
     QHBoxLayout* m_actions;
     QToolButton* m_back = nullptr;
 };
