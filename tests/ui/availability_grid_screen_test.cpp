@@ -42,6 +42,11 @@ protected:
 
     static void click(AvailabilityGridScreen& screen, const QModelIndex& index) {
         screen.grid()->scrollTo(index);
+        // On a busy machine the grid may not be laid out yet: wait until the cell is on screen.
+        spinUntil([&] {
+            const QRect cell = screen.grid()->visualRect(index);
+            return cell.isValid() && screen.grid()->viewport()->rect().contains(cell.center());
+        });
         QTest::mouseClick(screen.grid()->viewport(), Qt::LeftButton, {}, screen.grid()->visualRect(index).center());
     }
 
@@ -139,6 +144,7 @@ TEST_F(AvailabilityGridTest, LeavingAMonthWithEditsAsksAndDiscardClearsThem) {
 TEST_F(AvailabilityGridTest, ControlsAreDisabledWhileASaveRuns) {
     auto screen = open(staff);
     click(*screen, cell(*screen, thisMonth, 1));
+    ASSERT_TRUE(screen->hasChanges());
     screen->save();
     EXPECT_TRUE(screen->isLoading());
     for (QWidget* control : {static_cast<QWidget*>(screen->grid()), static_cast<QWidget*>(screen->nextButton()),
