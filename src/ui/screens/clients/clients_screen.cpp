@@ -102,6 +102,9 @@ void ClientsScreen::openFilters() {
 
 void ClientsScreen::openDialog(const std::optional<ServiceUserModel>& existing) {
     ServiceUserDialog dialog(m_data, existing, this);
+    QStringList names;
+    for (const auto& person : m_model->records()) names << person.name;
+    dialog.setNamesInUse(names);
     connect(&dialog, &RecordDialog::saved, this,
             [this, &dialog] { showSavedMessage(this, dialog.savedName(), dialog.isNew()); });
     dialog.exec();

@@ -2,6 +2,7 @@
 
 #include "services/data/data_service.h"
 #include "services/data/guarded_saves.h"
+#include "ui/widgets/same_name_question.h"
 #include "ui/widgets/location_choice.h"
 #include "ui/widgets/record_fields.h"
 
@@ -118,7 +119,8 @@ bool ServiceUserDialog::validate() {
     const bool pmValid = m_pm->value().has_value();
     field(QStringLiteral("Staff Required (AM)"))->setMessage(amValid ? QString() : invalidNumber);
     field(QStringLiteral("Staff Required (PM)"))->setMessage(pmValid ? QString() : invalidNumber);
-    return named && located && amValid && pmValid;
+    if (!(named && located && amValid && pmValid)) return false;
+    return !isNew() || addDespiteSameName(this, QStringLiteral("client"), m_name->text(), m_namesInUse);
 }
 
 ServiceUserModel ServiceUserDialog::record() const {

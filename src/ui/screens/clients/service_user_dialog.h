@@ -5,6 +5,7 @@
 #include "models/models.h"
 #include "ui/widgets/record_dialog.h"
 
+#include <QStringList>
 #include <optional>
 
 class ChoiceBox;
@@ -23,6 +24,8 @@ public:
     ServiceUserDialog(DataService& data, std::optional<ServiceUserModel> existing, QWidget* parent = nullptr);
 
     bool isNew() const { return !m_existing.has_value(); }
+    // Names of the people already stored: adding one of them again asks first.
+    void setNamesInUse(QStringList names) { m_namesInUse = std::move(names); }
     QString savedName() const;
     ServiceUserModel record() const;
 
@@ -51,4 +54,5 @@ private:
     WholeNumberField* m_pm;
     ChoiceBox* m_group;
     QList<FormField*> m_fields;
+    QStringList m_namesInUse;
 };

@@ -3,6 +3,7 @@
 #include "services/data/data_service.h"
 #include "services/data/guarded_saves.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/same_name_question.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/date_picker.h"
@@ -308,8 +309,11 @@ bool EmployeeDialog::validate() {
         field->setMessage(valid ? QString() : weeklyHoursMessage);
         if (!valid && !firstWrong) firstWrong = editor;
     }
-    if (firstWrong) firstWrong->setFocus();
-    return !firstWrong;
+    if (firstWrong) {
+        firstWrong->setFocus();
+        return false;
+    }
+    return !isNew() || addDespiteSameName(this, QStringLiteral("staff member"), m_name->text(), m_namesInUse);
 }
 
 EmployeeModel EmployeeDialog::record() const {

@@ -6,6 +6,7 @@
 #include "ui/widgets/record_dialog.h"
 
 #include <array>
+#include <QStringList>
 #include <optional>
 
 class ChoiceBox;
@@ -27,6 +28,8 @@ public:
                    QWidget* parent = nullptr);
 
     bool isNew() const { return !m_existing.has_value(); }
+    // Names of the people already stored: adding one of them again asks first.
+    void setNamesInUse(QStringList names) { m_namesInUse = std::move(names); }
     QString savedName() const;
     // The record Save writes.
     EmployeeModel record() const;
@@ -85,4 +88,5 @@ private:
     QListWidget* m_holidayList;
     QLabel* m_noHolidays;
     QHBoxLayout* m_chipRow;
+    QStringList m_namesInUse;
 };

@@ -121,6 +121,9 @@ void EmployeesScreen::openFilters() {
 
 void EmployeesScreen::openDialog(const std::optional<EmployeeModel>& existing) {
     EmployeeDialog dialog(m_data, existing, m_groups, this);
+    QStringList names;
+    for (const auto& person : m_model->records()) names << person.name;
+    dialog.setNamesInUse(names);
     connect(&dialog, &RecordDialog::saved, this,
             [this, &dialog] { showSavedMessage(this, dialog.savedName(), dialog.isNew()); });
     dialog.exec();
