@@ -264,3 +264,21 @@ TEST_F(EmployeesScreenTest, FiltersAndTheAvailabilityShortcut) {
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(spinUntil([&] { return !grid->isLoading(); }));
 }
+
+namespace {
+
+TEST_F(EmployeesScreenTest, GroupsJoinedByIdentifierShowTheClientsName) {
+    ServiceUserModel rose;
+    rose.name = QStringLiteral("Rose Hall");
+    const QString roseId = await(data.addServiceUser(rose));
+    const QString goneId = DataService::newId();
+    add("Ann", [&](EmployeeModel& e) { e.assignedGroups = {roseId, goneId, "General"}; });
+    auto stack = open();
+    const QModelIndex card = screen->proxy()->index(0, 0);
+    ASSERT_TRUE(spinUntil([&] {
+        return card.data(CardRole::Lines).toStringList().contains("Groups: Rose Hall, (removed), General");
+    })) << card.data(CardRole::Lines).toStringList().join(" | ").toStdString();
+    EXPECT_FALSE(card.data(Qt::AccessibleTextRole).toString().contains(roseId));
+}
+
+}  // namespace

@@ -2,9 +2,9 @@
 
 #include "services/data/data_service.h"
 #include "services/data/guarded_saves.h"
-#include "ui/widgets/same_name_question.h"
 #include "ui/widgets/location_choice.h"
 #include "ui/widgets/record_fields.h"
+#include "ui/widgets/same_name_question.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

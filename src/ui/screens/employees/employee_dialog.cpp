@@ -1,9 +1,9 @@
 #include "ui/screens/employees/employee_dialog.h"
 
+#include "models/group_names.h"
 #include "services/data/data_service.h"
 #include "services/data/guarded_saves.h"
 #include "ui/theme/app_theme.h"
-#include "ui/widgets/same_name_question.h"
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/date_picker.h"
@@ -11,6 +11,7 @@
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/plain_tool_tip.h"
 #include "ui/widgets/record_fields.h"
+#include "ui/widgets/same_name_question.h"
 #include "ui/widgets/section_header.h"
 #include "ui/widgets/weekly_hours.h"
 
@@ -234,18 +235,24 @@ void EmployeeDialog::showHolidays() {
     m_noHolidays->setVisible(m_holidays.isEmpty());
 }
 
+void EmployeeDialog::setClientNames(QHash<QString, QString> namesById) {
+    m_clientNames = std::move(namesById);
+    showGroups();
+}
+
 void EmployeeDialog::showGroups() {
     while (QLayoutItem* item = m_chipRow->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     for (const QString& group : m_groups) {
-        auto* chip = new Chip(group, QStringLiteral("close"));
+        const QString shown = GroupNames::shown(group, m_clientNames);
+        auto* chip = new Chip(shown, QStringLiteral("close"));
         chip->setCheckable(false);
         chip->setLayoutDirection(Qt::RightToLeft);
-        chip->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(group)));
-        chip->setAccessibleName(group);
-        chip->setAccessibleDescription(QStringLiteral("Remove %1").arg(group));
+        chip->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(shown)));
+        chip->setAccessibleName(shown);
+        chip->setAccessibleDescription(QStringLiteral("Remove %1").arg(shown));
         connect(chip, &QPushButton::clicked, this, [this, group] { removeGroup(group); });
         m_chipRow->addWidget(chip);
     }

@@ -6,6 +6,7 @@
 #include "ui/widgets/record_dialog.h"
 
 #include <array>
+#include <QHash>
 #include <QStringList>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
     bool isNew() const { return !m_existing.has_value(); }
     // Names of the people already stored: adding one of them again asks first.
     void setNamesInUse(QStringList names) { m_namesInUse = std::move(names); }
+    // Client names by identifier: group chips show a client's name, not its identifier.
+    void setClientNames(QHash<QString, QString> namesById);
     QString savedName() const;
     // The record Save writes.
     EmployeeModel record() const;
@@ -89,4 +92,5 @@ private:
     QLabel* m_noHolidays;
     QHBoxLayout* m_chipRow;
     QStringList m_namesInUse;
+    QHash<QString, QString> m_clientNames;
 };

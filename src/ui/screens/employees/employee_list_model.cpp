@@ -1,5 +1,6 @@
 #include "ui/screens/employees/employee_list_model.h"
 
+#include "models/group_names.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/record_fields.h"
 
@@ -10,9 +11,15 @@ const QColor lightTeal(0xB2, 0xDF, 0xDB);
 const QColor lightIndigo(0xC5, 0xCA, 0xE9);
 }  // namespace
 
-QStringList EmployeeListModel::cardLines(const EmployeeModel& staff) {
-    const QString groups =
-        staff.assignedGroups.isEmpty() ? QStringLiteral("None") : staff.assignedGroups.join(QStringLiteral(", "));
+void EmployeeListModel::setClientNames(QHash<QString, QString> namesById) {
+    m_clientNames = std::move(namesById);
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+QStringList EmployeeListModel::cardLines(const EmployeeModel& staff) const {
+    QStringList shownGroups;
+    for (const QString& entry : staff.assignedGroups) shownGroups << GroupNames::shown(entry, m_clientNames);
+    const QString groups = shownGroups.isEmpty() ? QStringLiteral("None") : shownGroups.join(QStringLiteral(", "));
     const QString birth =
         staff.dateOfBirth ? staff.dateOfBirth->date().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("N/A");
     return {QStringLiteral("%1 • %2h • %3").arg(staff.role, decimalText(staff.contractHours), staff.placeOfService),

@@ -84,7 +84,13 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
     whenDone(
         data.fetchServiceUsers(), this,
         [this](const QList<ServiceUserModel>& clients) {
-            for (const ServiceUserModel& client : clients) m_groups.append(client.name);
+            QHash<QString, QString> namesById;
+            for (const ServiceUserModel& client : clients) {
+                m_groups.append(client.name);
+                namesById.insert(client.id, client.name);
+            }
+            m_model->setClientNames(namesById);
+            m_clientNames = namesById;
         },
         [](const QString&) {});
 }
@@ -124,6 +130,7 @@ void EmployeesScreen::openDialog(const std::optional<EmployeeModel>& existing) {
     QStringList names;
     for (const auto& person : m_model->records()) names << person.name;
     dialog.setNamesInUse(names);
+    dialog.setClientNames(m_clientNames);
     connect(&dialog, &RecordDialog::saved, this,
             [this, &dialog] { showSavedMessage(this, dialog.savedName(), dialog.isNew()); });
     dialog.exec();

@@ -4,6 +4,7 @@
 // availability grid.
 #include "models/models.h"
 
+#include <QHash>
 #include <QWidget>
 #include <optional>
 
@@ -40,4 +41,5 @@ private:
     QStringList m_groups{QStringLiteral("General")};
     std::optional<QString> m_status;
     std::optional<QString> m_group;
+    QHash<QString, QString> m_clientNames;  // for group entries that hold a client's identifier
 };
