@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 // Runs `answer` on the modal dialog as soon as it is up. `seen` (when given)
 // receives the texts of its labels, joined by new lines.
@@ -38,4 +39,23 @@ inline void pressButton(QDialog* dialog, const QString& text) {
 
 inline void answerNextDialogWith(const QString& buttonText, QString* seen = nullptr) {
     answerNextDialog([buttonText](QDialog* dialog) { pressButton(dialog, buttonText); }, seen);
+}
+
+// Runs `act` on the next modal dialog of type D once it is up; the count says
+// whether it came (0 until then, 1 after).
+template <class D>
+std::shared_ptr<int> onNextDialog(std::function<void(D*)> act) {
+    auto seen = std::make_shared<int>(0);
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, act] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        ++*seen;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+    return seen;
 }

@@ -72,24 +72,6 @@ void press(QWidget* control) {
         QAccessibleActionInterface::pressAction());
 }
 
-// Runs `act` on the next modal dialog of type D once it is up.
-template <class D>
-std::shared_ptr<int> onNextDialog(std::function<void(D*)> act) {
-    auto seen = std::make_shared<int>(0);
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, act] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        ++*seen;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-    return seen;
-}
-
 class AssistiveSafetyTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }

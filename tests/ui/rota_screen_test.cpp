@@ -14,6 +14,7 @@
 
 #include "services/platform/platform_channel.h"
 #include "services/print/native_print_service.h"
+#include "support/dialog_answer.h"
 #include "support/live_accessibility.h"
 #include "support/rota_test_support.h"
 #include "support/widget_lookup.h"
@@ -70,24 +71,6 @@ std::shared_ptr<DialogAnswer> answerNextDialog(const QString& button) {
     });
     timer->start();
     return answer;
-}
-
-// Runs `act` on the next modal dialog of type D once it is up; counts the dialogs seen.
-template <class D>
-std::shared_ptr<int> onNextDialog(std::function<void(D*)> act) {
-    auto seen = std::make_shared<int>(0);
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, act] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        ++*seen;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-    return seen;
 }
 
 void clickRow(QListView* list, const QString& text) {

@@ -109,6 +109,8 @@ struct SqliteStore::Core {
     void insert(const QByteArray& collection, const QByteArray& id, const std::string& text);
     void insertAll(const std::vector<EncodedCollection>& collections);
     void inTransaction(const std::function<void()>& body);
+    // body between `begin` and COMMIT; a failure rolls back and is rethrown.
+    void transaction(const char* begin, const std::function<void()>& body);
     void beginHold(quint64 run);
     void inReadTransaction(const std::function<void()>& body);
     QStringList collectionNames();
@@ -426,7 +428,11 @@ void SqliteStore::Core::inTransaction(const std::function<void()>& body) {
         }
         return;
     }
-    exec(kBegin);
+    transaction(kBegin, body);
+}
+
+void SqliteStore::Core::transaction(const char* begin, const std::function<void()>& body) {
+    exec(begin);
     try {
         body();
         exec(kCommit);
@@ -450,14 +456,7 @@ void SqliteStore::Core::inReadTransaction(const std::function<void()>& body) {
         body();
         return;
     }
-    exec(kBeginRead);
-    try {
-        body();
-        exec(kCommit);
-    } catch (...) {
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, kRollback, nullptr, nullptr, nullptr);
-        throw;
-    }
+    transaction(kBeginRead, body);
 }
 
 QStringList SqliteStore::Core::collectionNames() {
