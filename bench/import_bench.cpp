@@ -32,6 +32,14 @@ double peakRssMegabytes() {
     return line.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
 }
 
+// A new, empty store with the services an import runs through.
+struct EmptyStore {
+    QTemporaryDir data;
+    std::shared_ptr<SqliteStore> store = await(SqliteStore::open(data.path()));
+    DataService service{store, data.path()};
+    ExcelService excel{service};
+};
+
 void ImportStaffSheet(benchmark::State& state) {
     const int rows = int(state.range(0));
     QTemporaryDir files;
@@ -39,12 +47,9 @@ void ImportStaffSheet(benchmark::State& state) {
     resetPeakRss();
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir data;
-        auto store = await(SqliteStore::open(data.path()));
-        DataService service(store, data.path());
-        ExcelService excel(service);
+        EmptyStore fresh;
         state.ResumeTiming();
-        const int created = await(excel.importEmployees(path)).count;
+        const int created = await(fresh.excel.importEmployees(path)).count;
         state.PauseTiming();
         if (created != rows) state.SkipWithError("not every row was imported");
         state.ResumeTiming();
@@ -66,13 +71,10 @@ void ImportClientsSheet(benchmark::State& state) {
         BenchData::writeClientsWorkbook(files.filePath(QStringLiteral("clients.xlsx")), clients, staff);
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir data;
-        auto store = await(SqliteStore::open(data.path()));
-        DataService service(store, data.path());
-        ExcelService excel(service);
-        await(excel.importEmployees(staffPath));
+        EmptyStore fresh;
+        await(fresh.excel.importEmployees(staffPath));
         state.ResumeTiming();
-        const int created = await(excel.importServiceUsers(clientsPath)).count;
+        const int created = await(fresh.excel.importServiceUsers(clientsPath)).count;
         state.PauseTiming();
         if (created != clients) state.SkipWithError("not every row was imported");
         state.ResumeTiming();
