@@ -282,3 +282,36 @@ TEST_F(EmployeesScreenTest, GroupsJoinedByIdentifierShowTheClientsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many groups and a long client name wrap inside the 600-px dialog instead of widening it.
+TEST_F(EmployeesScreenTest, GroupChipsWrapAndALongNameIsCutShort) {
+    const QString longName = QStringLiteral("The Riverside Supported Living Scheme for Adults, North Wing");
+    QStringList groups{longName};
+    for (int i = 0; i < 8; ++i) groups << QStringLiteral("Group %1").arg(i);
+    EmployeeModel member;
+    member.id = QStringLiteral("x");
+    member.name = QStringLiteral("Ann");
+    member.assignedGroups = groups;
+    EmployeeDialog dialog(data, member, groups);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_LE(dialog.width(), 600);
+    EXPECT_LE(dialog.minimumSizeHint().width(), 600);
+    bool sawLong = false;
+    for (QPushButton* chip : dialog.findChildren<QPushButton*>()) {
+        if (chip->accessibleName() != longName) continue;
+        sawLong = true;
+        EXPECT_TRUE(chip->text().endsWith(QStringLiteral("…"))) << chip->text().toStdString();
+        EXPECT_TRUE(chip->toolTip().contains(longName));
+        EXPECT_LE(chip->geometry().right(), dialog.width());
+    }
+    EXPECT_TRUE(sawLong);
+    // The wrapped lines get the height they need: no chip is cut off at the bottom.
+    for (QPushButton* chip : dialog.findChildren<QPushButton*>())
+        if (chip->accessibleName().startsWith("Group ") || chip->accessibleName() == longName)
+            EXPECT_LE(chip->geometry().bottom(), chip->parentWidget()->height()) << chip->accessibleName().toStdString();
+}
+
+}  // namespace

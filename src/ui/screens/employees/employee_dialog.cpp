@@ -7,6 +7,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/date_picker.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/location_choice.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/plain_tool_tip.h"
@@ -31,6 +32,8 @@ const QStringList roles{QStringLiteral("Carer"), QStringLiteral("Nurse"), QStrin
 const QStringList statuses{QStringLiteral("Active"), QStringLiteral("Expired"), QStringLiteral("Notice Period"),
                            QStringLiteral("Suspended")};
 constexpr double contractFallback = 37.5;
+// A chip shows at most this much of a long client name; the whole name is its tooltip and accessible name.
+constexpr int maxChipTextWidth = 220;
 constexpr double minFallback = 20;
 constexpr double maxFallback = 48;
 
@@ -220,8 +223,8 @@ QWidget* EmployeeDialog::groupSection() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SectionHeader(QStringLiteral("Groups")));
     auto* chips = new QWidget;
-    m_chipRow = new QHBoxLayout(chips);
-    m_chipRow->setContentsMargins(0, 0, 0, 0);
+    // Chips wrap onto new lines, so many groups or a long client name never widen the dialog.
+    m_chipRow = new FlowLayout(chips);
     layout->addWidget(chips);
     showGroups();
     return box;
@@ -248,6 +251,7 @@ void EmployeeDialog::showGroups() {
     for (const QString& group : m_groups) {
         const QString shown = GroupNames::shown(group, m_clientNames);
         auto* chip = new Chip(shown, QStringLiteral("close"));
+        chip->setText(chip->fontMetrics().elidedText(shown, Qt::ElideRight, maxChipTextWidth));
         chip->setCheckable(false);
         chip->setLayoutDirection(Qt::RightToLeft);
         chip->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(shown)));
@@ -265,7 +269,6 @@ void EmployeeDialog::showGroups() {
     add->setPopupMode(QToolButton::InstantPopup);
     add->setEnabled(!menu->isEmpty());
     m_chipRow->addWidget(add);
-    m_chipRow->addStretch();
 }
 
 void EmployeeDialog::addHolidays(const QDate& first, const QDate& last) {

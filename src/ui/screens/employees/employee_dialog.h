@@ -16,7 +16,7 @@ class DateField;
 class DecimalField;
 class FormField;
 class LocationChoice;
-class QHBoxLayout;
+class FlowLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -90,7 +90,7 @@ private:
     DateField* m_end;
     QListWidget* m_holidayList;
     QLabel* m_noHolidays;
-    QHBoxLayout* m_chipRow;
+    FlowLayout* m_chipRow;
     QStringList m_namesInUse;
     QHash<QString, QString> m_clientNames;
 };
