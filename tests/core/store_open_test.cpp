@@ -108,10 +108,7 @@ TEST(StoreOpenPermissions, AFileOrFolderThatMayNotBeChangedIsRefusedAtOnce) {
     EXPECT_EXIT(
         {
             UnprivilegedFolder folder;
-            {
-                auto store = await(SqliteStore::open(folder.path()));
-                await(store->put(QStringLiteral("locations"), QStringLiteral("a"), Json{{"n", 1}}));
-            }
+            folder.makeDataFile();
             folder.lockDown(UnprivilegedFolder::readOnlyFile);
             const QString error = awaitError(SqliteStore::open(folder.path()));
             std::fputs(error.toUtf8().constData(), stderr);
@@ -123,10 +120,7 @@ TEST(StoreOpenPermissions, AFileOrFolderThatMayNotBeChangedIsRefusedAtOnce) {
     EXPECT_EXIT(
         {
             UnprivilegedFolder folder;
-            {
-                auto store = await(SqliteStore::open(folder.path()));
-                await(store->put(QStringLiteral("locations"), QStringLiteral("a"), Json{{"n", 1}}));
-            }
+            folder.makeDataFile();
             folder.lockDown(UnprivilegedFolder::readOnlyFolder);
             const QString error = awaitError(SqliteStore::open(folder.path()));
             std::fputs(error.toUtf8().constData(), stderr);

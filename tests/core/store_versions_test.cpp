@@ -13,13 +13,6 @@
 
 namespace {
 
-const QString kWeekRefusal = QStringLiteral(
-    "This week was changed by another program while you were editing. Reload to see the changes; your edits stay on "
-    "screen until you leave.");
-const QString kRecordRefusal = QStringLiteral(
-    "This record was changed by another program while you were editing. Reload to see the changes; your edits stay "
-    "on screen until you leave.");
-
 const QString& days = Collections::rotaDraftDays;
 
 Json day(const QString& staffId) { return Json{{"assignments", Json{{"c1_2024-05-06_am", toStd(staffId)}}}}; }

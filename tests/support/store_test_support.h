@@ -20,6 +20,14 @@
 
 inline const QString kPlantedFailure = QStringLiteral("Planted failure");
 
+// What a save says when another program changed what it was about to overwrite.
+inline const QString kWeekRefusal = QStringLiteral(
+    "This week was changed by another program while you were editing. Reload to see the changes; your edits stay on "
+    "screen until you leave.");
+inline const QString kRecordRefusal = QStringLiteral(
+    "This record was changed by another program while you were editing. Reload to see the changes; your edits stay "
+    "on screen until you leave.");
+
 // Runs SQL on its own connection to the database file; fails the test on error.
 inline void runSql(const QString& databasePath, const QString& sql) {
     sqlite3* db = nullptr;

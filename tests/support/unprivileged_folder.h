@@ -6,12 +6,14 @@
 //
 //   EXPECT_EXIT({
 //       UnprivilegedFolder folder;
-//       ... make the database as usual ...
+//       folder.makeDataFile();
 //       folder.lockDown(UnprivilegedFolder::readOnlyFile);
 //       ... open it, print what happened to stderr ...
 //       folder.finish(outcomeCode);   // removes the folder and exits
 //   }, ::testing::ExitedWithCode(0), "expected message");
+#include "models/await.h"
 #include "services/platform/app_paths.h"
+#include "services/store/sqlite_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,13 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString databasePath() const { return AppPaths::databasePath(m_dir.path()); }
+
+    // Makes a data file of this program's shape holding one document, as a
+    // manager's folder would before it lost its write permission.
+    void makeDataFile() {
+        auto store = await(SqliteStore::open(m_dir.path()));
+        await(store->put(QStringLiteral("locations"), QStringLiteral("a"), Json{{"n", 1}}));
+    }
 
     // Takes away the right to change the database file (its folder stays
     // writable) or the folder (its file stays writable), then drops root.

@@ -18,13 +18,6 @@
 
 namespace {
 
-const QString kWeekRefusal = QStringLiteral(
-    "This week was changed by another program while you were editing. Reload to see the changes; your edits stay on "
-    "screen until you leave.");
-const QString kRecordRefusal = QStringLiteral(
-    "This record was changed by another program while you were editing. Reload to see the changes; your edits stay "
-    "on screen until you leave.");
-
 class ChangedElsewhereTest : public ::testing::Test {
 protected:
     ChangedElsewhereTest() {

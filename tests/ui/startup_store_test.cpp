@@ -33,10 +33,7 @@ TEST(StartupOverTheDataFile, AReadOnlyDataFileShowsTheFailureScreen) {
     EXPECT_EXIT(
         {
             UnprivilegedFolder folder;
-            {
-                auto store = await(SqliteStore::open(folder.path()));
-                await(store->put(QStringLiteral("locations"), QStringLiteral("a"), Json{{"n", 1}}));
-            }
+            folder.makeDataFile();
             folder.lockDown(UnprivilegedFolder::readOnlyFile);
             const QString dataDir = folder.path();
             SplashGate gate([dataDir](BootNotices notices) {

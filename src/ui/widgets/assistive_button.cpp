@@ -2,12 +2,10 @@
 
 #include "ui/widgets/assistive_controls.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -122,15 +120,7 @@ void AssistiveButton::doAction(const QString& name) {
         return;
     }
     QAbstractButton* b = button();
-    if (!b->isEnabled()) return;
-    if (isBehindModalDialog(b)) {
-        QApplication::beep();
-        return;
-    }
-    // The dialog that was open when the press came may have gone and another
-    // come by the time it acts; it acts only if the button is still free.
-    QTimer::singleShot(0, b, [b, press] {
-        if (!b->isEnabled() || isBehindModalDialog(b)) return;
+    pressLater(b, [b, press] {
         if (!press || onlyOpensMenu(b)) showMenuOf(b);
         else b->click();
     });

@@ -3,10 +3,8 @@
 #include "ui/widgets/assistive_controls.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 
 AssistiveComboBox::AssistiveComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
     addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
@@ -63,13 +61,7 @@ void AssistiveComboBox::doAction(const QString& name) {
         return;
     }
     QComboBox* b = box();
-    if (!b->isEnabled()) return;
-    if (isBehindModalDialog(b)) {
-        QApplication::beep();
-        return;
-    }
-    QTimer::singleShot(0, b, [b] {
-        if (!b->isEnabled() || isBehindModalDialog(b)) return;
+    pressLater(b, [b] {
         if (b->view()->isVisible()) b->hidePopup();
         else b->showPopup();
     });

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <QAccessibleObject>
 #include <QComboBox>
 #include <QMenu>
@@ -57,6 +58,17 @@ bool isBehindModalDialog(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (w == modal) return false;
     return true;
+}
+
+void pressLater(QWidget* control, std::function<void()> act) {
+    if (!control->isEnabled()) return;
+    if (isBehindModalDialog(control)) {
+        QApplication::beep();
+        return;
+    }
+    QTimer::singleShot(0, control, [control, act = std::move(act)] {
+        if (control->isEnabled() && !isBehindModalDialog(control)) act();
+    });
 }
 
 void installAssistiveControls() {
