@@ -61,14 +61,16 @@ TEST(RotaGridSizingTest, TheChoiceIsRememberedAndWeekIsTheDefault) {
     EXPECT_EQ(loadRotaDensity(), RotaDensity::week);
 }
 
-// A two-pattern week of clients needing one carer a shift: 14 columns.
+// A two-pattern week of clients needing up to two carers a shift: 14 columns,
+// the second places stacked under the first.
 class RotaDensityScreenTest : public ::testing::Test {
 protected:
     RotaDensityScreenTest() {
         w.putStaff(RotaWorld::staff("s1", "Margaret Baker"));
         w.putStaff(RotaWorld::staff("s2", "Ben Okafor"));
         for (int i = 0; i < 12; ++i)
-            w.putClient(RotaWorld::client(QStringLiteral("c%1").arg(i), QStringLiteral("Client %1").arg(i), 1, 1));
+            w.putClient(
+                RotaWorld::client(QStringLiteral("c%1").arg(i), QStringLiteral("Client %1").arg(i), 2, i % 2 + 1));
     }
     // The rota screen where the window puts it at 1366 x 768: right of the window's sidebar.
     void open() {
@@ -94,6 +96,7 @@ TEST_F(RotaDensityScreenTest, AtTheSmallestCommonScreenTheWeekFitsWithoutSideway
     open();
     RotaGridView* grid = screen->grid();
     ASSERT_EQ(grid->model()->columnCount(), 14);
+    EXPECT_EQ(grid->model()->rowCount(), 24);
     EXPECT_EQ(screen->densityChoice()->currentText(), "Week");
     EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(lastColumnRight(), grid->viewport()->width());
@@ -114,6 +117,9 @@ TEST_F(RotaDensityScreenTest, ComfortableKeepsFullSlotsAndTheChoiceIsRemembered)
     QApplication::processEvents();
     EXPECT_EQ(grid->columnWidth(0), 98);
     EXPECT_EQ(grid->slotRect(QRect(0, 0, 98, 57)).width(), 90);
+    // Side by side again: two places of each pattern a day.
+    EXPECT_EQ(grid->model()->columnCount(), 28);
+    EXPECT_EQ(grid->model()->rowCount(), 12);
     EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(loadRotaDensity(), RotaDensity::comfortable);
 

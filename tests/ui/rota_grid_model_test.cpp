@@ -88,6 +88,43 @@ TEST_F(RotaGridModelTest, AClientNeedingNoStaffHasNoSlotAndExtraPlacesHaveSuffix
     EXPECT_FALSE(model->indexOfSlot("nonsense").isValid());
 }
 
+TEST_F(RotaGridModelTest, StackedPlacesTakeRowsOfTheirClientInsteadOfColumns) {
+    model->setPlacesStacked(true);
+    // Cara's widest need is 3 (pm): three rows; Dov's is 1. One column per day and pattern.
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->columnCount(), 7 * 3);
+    EXPECT_EQ(model->slotIdAt(model->index(0, 1)), slot("c1", 0, "pm"));
+    EXPECT_EQ(model->slotIdAt(model->index(2, 1)), slot("c1", 0, "pm", 2));
+    // Cara needs nobody in the morning and only one night carer: the rows below are no slots.
+    EXPECT_TRUE(model->slotIdAt(model->index(1, 0)).isEmpty());
+    EXPECT_TRUE(model->slotIdAt(model->index(1, 2)).isEmpty());
+    EXPECT_EQ(model->slotIdAt(model->index(3, 0)), slot("c2", 0, "am"));
+    EXPECT_EQ(model->headerData(1, Qt::Vertical, Qt::AccessibleTextRole).toString(), "Cara place 2");
+    EXPECT_EQ(model->headerData(3, Qt::Vertical, Qt::AccessibleTextRole).toString(), "Dov");
+    EXPECT_EQ(model->headerData(2, Qt::Vertical, RotaGridModel::PlaceRole).toInt(), 2);
+    EXPECT_EQ(model->headerData(2, Qt::Vertical, RotaGridModel::PlacesRole).toInt(), 3);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Mon 06 PM 14:00-20:00");
+    // The important date stars only the first place.
+    EXPECT_EQ(model->data(model->index(0, 4), RotaGridModel::ImportantDateRole).toString(), "Birthday: Cake");
+    EXPECT_FALSE(model->data(model->index(1, 4), RotaGridModel::ImportantDateRole).isValid());
+
+    // Every slot is found where it is shown, stacked and side by side.
+    for (const bool stacked : {true, false}) {
+        model->setPlacesStacked(stacked);
+        int shown = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QString id = model->slotIdAt(model->index(r, c));
+                if (id.isEmpty()) continue;
+                ++shown;
+                EXPECT_EQ(model->indexOfSlot(id), model->index(r, c)) << id.toStdString();
+            }
+        }
+        // Cara: 3 pm + 1 night a day; Dov: am, pm and night.
+        EXPECT_EQ(shown, 7 * (4 + 3)) << (stacked ? "stacked" : "side by side");
+    }
+}
+
 TEST_F(RotaGridModelTest, SlotsWhoseIdentifiersHoldAnUnderscoreAreFound) {
     w.putPattern(RotaWorld::pattern("long_day", "Long Day", "08:00", "20:00"));
     w.putClient(RotaWorld::client("c_3", "Eve", 2, 0));

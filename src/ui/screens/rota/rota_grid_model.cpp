@@ -47,8 +47,17 @@ QString RotaGridModel::slotLabel(const QString& slotId) const {
     return rotaSlotLabel(slotId, m_document->clients(), m_document->patterns());
 }
 
+void RotaGridModel::setPlacesStacked(bool stacked) {
+    if (stacked == m_stacked) return;
+    beginResetModel();
+    m_stacked = stacked;
+    rebuild();
+    endResetModel();
+}
+
 void RotaGridModel::rebuild() {
     m_columns.clear();
+    m_rows.clear();
     m_placesNeeded.clear();
     m_firstColumn.clear();
     m_rowOf.clear();
@@ -59,18 +68,23 @@ void RotaGridModel::rebuild() {
     QVector<int> widest(patterns.size(), 1);
     for (qsizetype r = 0; r < clients.size(); ++r) {
         m_placesNeeded[r].resize(patterns.size());
+        int clientWidest = 1;
         for (qsizetype p = 0; p < patterns.size(); ++p) {
             const int n = placesFor(clients[r], patterns[p]);
             m_placesNeeded[r][p] = n;
             widest[p] = std::max(widest[p], n);
+            clientWidest = std::max(clientWidest, n);
         }
-        if (!m_rowOf.contains(clients[r].id)) m_rowOf.insert(clients[r].id, int(r));
+        if (!m_rowOf.contains(clients[r].id)) m_rowOf.insert(clients[r].id, int(m_rows.size()));
+        const int rows = m_stacked ? clientWidest : 1;
+        for (int k = 0; k < rows; ++k) m_rows.append(Row{int(r), k, rows});
     }
     for (const QDate& day : m_document->visibleDates()) {
         const QString dayText = rota::dayText(day);
         for (qsizetype p = 0; p < patterns.size(); ++p) {
             m_firstColumn.insert(cellKey(dayText, patterns[p].id), int(m_columns.size()));
-            for (int k = 0; k < widest[p]; ++k) m_columns.append(Column{day, dayText, int(p), k, widest[p]});
+            const int columns = m_stacked ? 1 : widest[p];
+            for (int k = 0; k < columns; ++k) m_columns.append(Column{day, dayText, int(p), k, columns});
         }
     }
 }
@@ -81,24 +95,26 @@ void RotaGridModel::refreshAll() {
 }
 
 int RotaGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_placesNeeded.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int RotaGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
-int RotaGridModel::placesNeeded(int row, int pattern) const {
-    if (row < 0 || row >= m_placesNeeded.size()) return 0;
-    const auto& places = m_placesNeeded[row];
+int RotaGridModel::placesNeeded(int client, int pattern) const {
+    if (client < 0 || client >= m_placesNeeded.size()) return 0;
+    const auto& places = m_placesNeeded[client];
     return pattern >= 0 && pattern < places.size() ? places[pattern] : 0;
 }
 
 QString RotaGridModel::slotIdAt(const QModelIndex& index) const {
     if (!m_document || !index.isValid() || index.model() != this) return {};
     const Column& c = m_columns[index.column()];
-    if (c.place >= placesNeeded(index.row(), c.pattern)) return {};
-    QString id = m_document->clients()[index.row()].id + idSeparator + c.dayText + idSeparator +
+    const Row& r = m_rows[index.row()];
+    const int place = r.place + c.place;
+    if (place >= placesNeeded(r.client, c.pattern)) return {};
+    QString id = m_document->clients()[r.client].id + idSeparator + c.dayText + idSeparator +
                  m_document->patterns()[c.pattern].id;
-    if (c.place > 0) id += idSeparator + QString::number(c.place);
+    if (place > 0) id += idSeparator + QString::number(place);
     return id;
 }
 
@@ -109,9 +125,12 @@ QModelIndex RotaGridModel::indexOfSlot(const QString& slotId) const {
     const auto first = m_firstColumn.constFind(cellKey(parts.day, parts.patternId));
     if (row == m_rowOf.constEnd() || first == m_firstColumn.constEnd()) return {};
     const Column& c = m_columns[*first];
-    if (parts.position >= c.places || parts.position >= placesNeeded(*row, c.pattern)) return {};
+    const Row& r = m_rows[*row];
+    if (parts.position >= (m_stacked ? r.places : c.places) || parts.position >= placesNeeded(r.client, c.pattern))
+        return {};
     // Only the grid's own spelling of the place is that place ("_1", not "_01" or "_x").
-    const QModelIndex found = index(*row, *first + parts.position);
+    const QModelIndex found =
+        m_stacked ? index(*row + parts.position, *first) : index(*row, *first + parts.position);
     return slotIdAt(found) == slotId ? found : QModelIndex();
 }
 
@@ -127,8 +146,9 @@ RotaGridModel::SlotView RotaGridModel::slotAt(const QModelIndex& index) const {
     }
     v.highlighted = v.slotId == m_document->highlightedSlotId();
     const Column& c = m_columns[index.column()];
-    if (c.place == 0) {
-        for (const ImportantDateModel& date : m_document->clients()[index.row()].importantDates) {
+    const Row& r = m_rows[index.row()];
+    if (c.place + r.place == 0) {
+        for (const ImportantDateModel& date : m_document->clients()[r.client].importantDates) {
             if (date.date.date() == c.day) {
                 v.importantDate = date.type + QStringLiteral(": ") + date.description;
                 break;
@@ -216,11 +236,15 @@ QVariant RotaGridModel::headerData(int section, Qt::Orientation orientation, int
     if (!m_document) return {};
     if (orientation == Qt::Vertical) {
         if (section < 0 || section >= rowCount()) return {};
-        const ServiceUserModel& client = m_document->clients()[section];
+        const Row& r = m_rows[section];
+        const ServiceUserModel& client = m_document->clients()[r.client];
         switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: return client.name;
+        case Qt::DisplayRole: return client.name;
+        case Qt::AccessibleTextRole:
+            return r.places > 1 ? client.name + QStringLiteral(" place %1").arg(r.place + 1) : client.name;
         case LocationRole: return client.location;
+        case PlaceRole: return r.place;
+        case PlacesRole: return r.places;
         default: return {};
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
-// The rota grid as a table: one row per client, one column per place of a
-// day and shift pattern. A day and pattern take as many columns as the
-// client needing the most staff for that pattern (at least one); a client
-// needing fewer has empty places there, which are no slot (no flags). So
-// every slot is its own index, reachable by keyboard, selection and screen
-// readers.
+// The rota grid as a table of slots, its places laid out one of two ways:
+// side by side (one row per client, one column per place of a day and shift
+// pattern; a day and pattern take as many columns as the client needing the
+// most staff for that pattern, at least one), or stacked (one column per day
+// and pattern, one row per place of a client; a client takes as many rows as
+// its largest need). A client needing fewer has empty places, which are no
+// slot (no flags). Either way every slot is its own index, reachable by
+// keyboard, selection and screen readers.
 //
 // The model only shows the document: setData and dropMimeData push the
 // document's commands, and verdicts come from the document's cache.
@@ -38,14 +40,16 @@ public:
         HighlightedRole,
         ImportantDateRole,  // "{type}: {description}" on a marked day's first place
         AutoFillReasonRole,
-        // Header roles (horizontal): the column's day, pattern and place.
+        // Header roles (horizontal): the column's day and pattern.
         DayRole,
         PatternNameRole,
         PatternTimesRole,
         PatternColorRole,
         IsTodayRole,
+        // Header roles (both): the section's place, and how many sections
+        // its day and pattern (horizontal) or its client (vertical) take.
         PlaceRole,
-        PlacesRole,  // how many columns its day and pattern take
+        PlacesRole,
         // Header role (vertical): the client's location.
         LocationRole,
     };
@@ -56,6 +60,12 @@ public:
         int pattern = 0;  // index into the patterns
         int place = 0;    // 0 for the first place
         int places = 1;   // columns of this day and pattern
+    };
+
+    struct Row {
+        int client = 0;  // index into the clients
+        int place = 0;   // 0 for the first place
+        int places = 1;  // rows of this client
     };
 
     // All a slot's look needs, read once for painting.
@@ -73,6 +83,10 @@ public:
 
     // "{client} · {day} · {pattern}[ place n]", for accessible names.
     QString slotLabel(const QString& slotId) const;
+
+    // Stacked places keep a week of clients needing several staff narrow.
+    void setPlacesStacked(bool stacked);
+    bool placesStacked() const { return m_stacked; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -92,8 +106,7 @@ public:
 
     RotaDocument* document() const { return m_document; }
     const Column& column(int section) const { return m_columns[section]; }
-    // How many places the client of the row needs for the pattern.
-    int placesNeeded(int row, int pattern) const;
+    const Row& row(int section) const { return m_rows[section]; }
     QString slotIdAt(const QModelIndex& index) const;
     QModelIndex indexOfSlot(const QString& slotId) const;
     SlotView slotAt(const QModelIndex& index) const;
@@ -117,10 +130,14 @@ public:
 private:
     void rebuild();
     void refreshAll();
+    // How many places the client needs for the pattern.
+    int placesNeeded(int client, int pattern) const;
 
     QPointer<RotaDocument> m_document;
+    bool m_stacked = false;
     QVector<Column> m_columns;
-    QVector<QVector<int>> m_placesNeeded;  // row -> pattern -> places
+    QVector<Row> m_rows;
+    QVector<QVector<int>> m_placesNeeded;  // client -> pattern -> places
     QHash<QString, int> m_firstColumn;     // "{day}_{pattern}" -> first column
     QHash<QString, int> m_rowOf;           // client id -> first row
 };

@@ -71,7 +71,7 @@ public:
     explicit SlotDelegate(RotaGridView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {m_view->sizes().columnWidth, RotaGridView::rowHeight};
+        return {m_view->sizes().columnWidth, m_view->verticalHeader()->defaultSectionSize()};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -80,8 +80,9 @@ public:
         painter->save();
         const QRect cell = option.rect;
         const RotaGridModel::Column& column = model->column(index.column());
+        const RotaGridModel::Row& row = model->row(index.row());
         painter->setPen(QPen(themeColor(&ColorScheme::outlineVariant), 1));
-        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+        if (row.place == row.places - 1) painter->drawLine(cell.bottomLeft(), cell.bottomRight());
         if (column.place == column.places - 1) painter->drawLine(cell.topRight(), cell.bottomRight());
 
         const RotaGridModel::SlotView slot = model->slotAt(index);
@@ -223,7 +224,8 @@ protected:
     }
 };
 
-// Row headers: the client's name over its location.
+// Row headers: the client's name over its location, once across the rows of
+// its stacked places.
 class ClientHeader : public QHeaderView {
 public:
     explicit ClientHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
@@ -240,9 +242,16 @@ protected:
         painter->save();
         painter->fillRect(rect, themeColor(&ColorScheme::surfaceContainerLow));
         painter->setPen(themeColor(&ColorScheme::outlineVariant));
-        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const int place = model()->headerData(section, Qt::Vertical, RotaGridModel::PlaceRole).toInt();
+        const int places = model()->headerData(section, Qt::Vertical, RotaGridModel::PlacesRole).toInt();
+        if (place == places - 1) painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         painter->drawLine(rect.topRight(), rect.bottomRight());
-        const QRect text = rect.adjusted(12, 8, -8, -8);
+        // The whole client's rectangle, clipped to this section.
+        const QRect group(rect.left(), rect.top() - place * rect.height(), rect.width(), places * rect.height());
+        painter->setClipRect(rect);
+        const QRect text = QRect(group.left(), group.center().y() - (rect.height() - 16) / 2, group.width(),
+                                 rect.height() - 16)
+                               .adjusted(12, 0, -8, 0);
         QFont bold = font();
         bold.setBold(true);
         QFont small = font();
@@ -328,6 +337,7 @@ RotaGridView::RotaGridView(QWidget* parent)
 
 void RotaGridView::setGridModel(RotaGridModel* model) {
     m_model = model;
+    model->setPlacesStacked(m_density == RotaDensity::week);
     setModel(model);
     connect(model, &QAbstractItemModel::dataChanged, this, &RotaGridView::onSlotsChanged);
     // The number of columns follows the shown days and patterns.
@@ -367,6 +377,8 @@ QRect RotaGridView::slotRect(const QRect& cell) const {
 void RotaGridView::setDensity(RotaDensity density) {
     if (density == m_density) return;
     m_density = density;
+    // Stacking resets the model, which lays the columns out again.
+    if (m_model) m_model->setPlacesStacked(density == RotaDensity::week);
     updateSizes();
 }
 
@@ -398,6 +410,7 @@ void RotaGridView::updateSizes() {
         RotaGridSizing::sizesFor(m_density, gridWidth, m_model ? m_model->columnCount() : 0, minSlot);
     if (sizes == m_sizes && horizontalHeader()->defaultSectionSize() == sizes.columnWidth) return;
     m_sizes = sizes;
+    verticalHeader()->setDefaultSectionSize(m_density == RotaDensity::week ? stackedRowHeight : rowHeight);
     verticalHeader()->setFixedWidth(sizes.clientColumnWidth);
     horizontalHeader()->setDefaultSectionSize(sizes.columnWidth);
     viewport()->update();

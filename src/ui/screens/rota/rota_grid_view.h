@@ -7,7 +7,8 @@
 // opens the clients page.
 //
 // The density decides the column widths (RotaGridSizing): in "Week" they
-// follow the view's width, so a resize lays the columns out again.
+// follow the view's width, so a resize lays the columns out again, and a
+// client's places are stacked in rows rather than set side by side.
 //
 // Keyboard: arrows move between slots, Enter or Space asks for the picker,
 // Delete asks to empty the slot, Escape leaves the grid. A drag carrying a
@@ -33,6 +34,8 @@ class RotaGridView : public QTableView {
 public:
     static constexpr int slotHeight = 45;
     static constexpr int rowHeight = 57;
+    // A row of stacked places ("Week"): the slot and a little air.
+    static constexpr int stackedRowHeight = slotHeight + 6;
     static constexpr int headerHeight = 66;
 
     explicit RotaGridView(QWidget* parent = nullptr);
