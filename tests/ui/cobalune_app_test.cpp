@@ -44,6 +44,13 @@ TEST(WindowPlacement, AWantedPlaceIsSizedAndMovedIntoTheFreeArea) {
     for (const auto& c : cases) EXPECT_EQ(WindowPlacement::fitted(c.wanted, available), c.placed) << c.wanted.x();
 }
 
+TEST(WindowPlacement, SmallScreensOpenMaximised) {
+    EXPECT_TRUE(WindowPlacement::opensMaximized({1366, 728}));
+    EXPECT_TRUE(WindowPlacement::opensMaximized({1920, 860}));
+    EXPECT_FALSE(WindowPlacement::opensMaximized({1440, 900}));
+    EXPECT_FALSE(WindowPlacement::opensMaximized({2560, 1400}));
+}
+
 TEST(CobaluneAppTest, OpensWithinTheScreenAndWhereItWasLastClosed) {
     ScopedSettings settings;
     QStandardPaths::setTestModeEnabled(true);
@@ -53,7 +60,8 @@ TEST(CobaluneAppTest, OpensWithinTheScreenAndWhereItWasLastClosed) {
     {
         CobaluneApp first([&](BootNotices) { return never.future(); });
         EXPECT_TRUE(available.contains(first.geometry())) << first.width() << "x" << first.height();
-        first.show();
+        EXPECT_EQ(first.isMaximized(), WindowPlacement::opensMaximized(available.size()));
+        first.showNormal();
         first.setGeometry(QRect(available.topLeft() + QPoint(20, 30), QSize(500, 400)));
         ASSERT_TRUE(first.close());
     }

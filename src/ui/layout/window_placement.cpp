@@ -10,12 +10,18 @@ namespace {
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString maximizedKey = QStringLiteral("window/maximized");
 constexpr QSize preferredSize(1280, 800);
+// Below this the rota's week needs the whole screen to be seen without scrolling sideways.
+constexpr QSize roomyScreen(1440, 900);
 // Room for the title bar the window manager adds above a new window's content.
 constexpr int titleBarAllowance = 40;
 
 }  // namespace
 
 namespace WindowPlacement {
+
+bool opensMaximized(const QSize& available) {
+    return available.width() < roomyScreen.width() || available.height() < roomyScreen.height();
+}
 
 QRect fitted(const QRect& wanted, const QRect& available) {
     QRect placed(wanted.topLeft(), wanted.size().boundedTo(available.size()));
@@ -37,6 +43,8 @@ void restore(QWidget* window) {
         QRect centred(QPoint(), preferredSize.boundedTo(available.size()));
         centred.moveCenter(available.center());
         window->setGeometry(centred);
+        if (opensMaximized(primary->availableGeometry().size()))
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
     } else {
         window->resize(preferredSize);
     }

@@ -157,8 +157,9 @@ private:
     RotaGridView* m_view;
 };
 
-// Column headers: one rounded box per day and pattern, drawn across the
-// columns of its places; today's is outlined in teal.
+// Column headers: the day across all its columns, then one rounded box per
+// pattern (across the columns of its places) with its name and times;
+// today's boxes are outlined in teal.
 class DayPatternHeader : public QHeaderView {
 public:
     explicit DayPatternHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -176,14 +177,40 @@ protected:
         painter->fillRect(rect, themeColor(&ColorScheme::surfaceContainerHighest));
         painter->setPen(themeColor(&ColorScheme::outlineVariant));
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QDate day = dayOf(section);
+        int first = section;
+        while (first > 0 && dayOf(first - 1) == day) --first;
+        int last = section;
+        while (last + 1 < count() && dayOf(last + 1) == day) ++last;
+        if (section == last) painter->drawLine(rect.topRight(), rect.bottomRight());
+        const QColor onSurface = themeColor(&ColorScheme::onSurface);
+
+        // The day's band, clipped to this section.
+        painter->setClipRect(rect);
+        const QRect dayBand(rect.left() - (section - first) * rect.width(), rect.top() + 4,
+                            (last - first + 1) * rect.width(), dayBandHeight);
+        QFont bold = font();
+        bold.setBold(true);
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        QFont smallBold = small;
+        smallBold.setBold(true);
+        const QLocale english(QLocale::English);
+        QString dayText = english.toString(day, QStringLiteral("ddd dd MMM"));
+        const QFontMetrics dayMetrics(smallBold);
+        if (dayMetrics.horizontalAdvance(dayText) > dayBand.width() - 8)
+            dayText = english.toString(day, QStringLiteral("ddd dd"));
+        painter->setFont(smallBold);
+        painter->setPen(onSurface);
+        painter->drawText(dayBand, Qt::AlignCenter, dayMetrics.elidedText(dayText, Qt::ElideRight, dayBand.width() - 8));
+
+        // The pattern's box across the columns of its places.
         const int place = model()->headerData(section, Qt::Horizontal, RotaGridModel::PlaceRole).toInt();
         const int places = model()->headerData(section, Qt::Horizontal, RotaGridModel::PlacesRole).toInt();
-        if (place == places - 1) painter->drawLine(rect.topRight(), rect.bottomRight());
-        // The whole group's rectangle, clipped to this section.
-        const QRect group(rect.left() - place * rect.width(), rect.top(), places * rect.width(), rect.height());
-        painter->setClipRect(rect);
+        const QRect group(rect.left() - place * rect.width(), dayBand.bottom() + 1, places * rect.width(),
+                          rect.bottom() - dayBand.bottom());
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(group).adjusted(5, 5, -5, -5);
+        const QRectF box = QRectF(group).adjusted(3, 1, -3, -4);
         const QColor fill = patternBoxFill(
             model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternColorRole).value<QColor>());
         const bool today = model()->headerData(section, Qt::Horizontal, RotaGridModel::IsTodayRole).toBool();
@@ -191,36 +218,32 @@ protected:
         painter->setPen(today ? QPen(QColor(0x00, 0x96, 0x88), 2) : QPen(Qt::NoPen));
         painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
 
-        const QDate day = model()->headerData(section, Qt::Horizontal, RotaGridModel::DayRole).toDate();
         const QColor ink = RotaColors::textOn(fill);
-        QFont small = font();
-        small.setPointSizeF(small.pointSizeF() * 0.8);
-        QFont bold = font();
-        bold.setBold(true);
-        QFont smallBold = small;
-        smallBold.setBold(true);
-        const QRect text = group.adjusted(8, 8, -8, -8);
-        const int line = text.height() / 3;
+        const QRect text = box.toRect().adjusted(4, 2, -4, -2);
+        const int line = text.height() / 2;
         painter->setPen(ink);
-        painter->setFont(smallBold);
-        // Narrow "Week" columns cut every line rather than let it spill over the neighbours.
-        painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignCenter,
-                          QFontMetrics(smallBold).elidedText(
-                              QLocale(QLocale::English).toString(day, QStringLiteral("ddd dd")), Qt::ElideRight,
-                              text.width()));
         painter->setFont(bold);
         const QString name = model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternNameRole).toString();
-        painter->drawText(QRect(text.left(), text.top() + line, text.width(), line), Qt::AlignCenter,
+        painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignCenter,
                           QFontMetrics(bold).elidedText(name, Qt::ElideRight, text.width()));
+        // "08:00-14:00", or its start alone where the box is narrow.
+        QString times = model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternTimesRole).toString();
+        const QFontMetrics timeMetrics(small);
+        if (timeMetrics.horizontalAdvance(times) > text.width()) times = times.section(QLatin1Char('-'), 0, 0);
         painter->setFont(small);
         QColor grey = ink;
-        grey.setAlphaF(0.65);
+        grey.setAlphaF(0.7);
         painter->setPen(grey);
-        painter->drawText(QRect(text.left(), text.top() + 2 * line, text.width(), line), Qt::AlignCenter,
-                          QFontMetrics(small).elidedText(
-                              model()->headerData(section, Qt::Horizontal, RotaGridModel::PatternTimesRole).toString(),
-                              Qt::ElideRight, text.width()));
+        painter->drawText(QRect(text.left(), text.top() + line, text.width(), line), Qt::AlignCenter,
+                          timeMetrics.elidedText(times, Qt::ElideRight, text.width()));
         painter->restore();
+    }
+
+private:
+    static constexpr int dayBandHeight = 18;
+
+    QDate dayOf(int section) const {
+        return model()->headerData(section, Qt::Horizontal, RotaGridModel::DayRole).toDate();
     }
 };
 

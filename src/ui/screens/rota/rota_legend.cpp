@@ -3,6 +3,7 @@
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/screens/rota/rota_verdict_mark.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QHBoxLayout>
@@ -26,20 +27,31 @@ QLabel* imageLabel(const QPixmap& image, QWidget* parent) {
     return label;
 }
 
+// One entry: its pictures, then what they mean, kept together when the strip wraps.
+QWidget* entry(const QList<QWidget*>& pictures, const QString& text, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (QWidget* picture : pictures) row->addWidget(picture);
+    row->addWidget(plainLabel(text, box));
+    return box;
+}
+
 }  // namespace
 
 RotaLegend::RotaLegend(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("rotaLegend"));
     setAccessibleName(QStringLiteral("Legend"));
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(6);
+    // Wraps onto a second line rather than make the window wider than a small screen.
+    auto* flow = new FlowLayout(this, 16);
+    flow->setContentsMargins(12, 6, 12, 6);
     auto* title = plainLabel(QStringLiteral("Legend: "), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    row->addWidget(title);
+    flow->addWidget(title);
 
     using Kind = RotaVerdictMark::Kind;
     const qreal ratio = devicePixelRatioF();
@@ -56,15 +68,12 @@ RotaLegend::RotaLegend(QWidget* parent) : QWidget(parent) {
         swatch->setFixedSize(12, 12);
         swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 3px;")
                                   .arg(item.border.name(), item.border.darker(130).name()));
-        row->addSpacing(10);
-        row->addWidget(swatch);
-        row->addWidget(imageLabel(RotaVerdictMark::pixmap(item.kind, markSize, ratio), this));
-        row->addWidget(plainLabel(item.label, this));
+        flow->addWidget(
+            entry({swatch, imageLabel(RotaVerdictMark::pixmap(item.kind, markSize, ratio), this)}, item.label, this));
     }
-    row->addSpacing(10);
-    row->addWidget(imageLabel(MaterialIcon::pixmap(QStringLiteral("star"), RotaColors::orange, markSize, ratio), this));
-    row->addWidget(plainLabel(QStringLiteral("Important Date"), this));
-    row->addStretch();
+    flow->addWidget(
+        entry({imageLabel(MaterialIcon::pixmap(QStringLiteral("star"), RotaColors::orange, markSize, ratio), this)},
+              QStringLiteral("Important Date"), this));
 }
 
 void RotaLegend::paintEvent(QPaintEvent*) {
