@@ -39,7 +39,7 @@ TEST_F(TemplateFixture, SheetsRowsAndCellKindsAreAsDocumented) {
     const XlsxSheet& readme = workbook.sheets[0];
     EXPECT_EQ(readme.rowCount(), 25);
     EXPECT_EQ(readme.width, 1);
-    EXPECT_EQ(text(readme, 0, 0), QStringLiteral("Marrowfield Pro — Bulk Upload Template"));
+    EXPECT_EQ(text(readme, 0, 0), QStringLiteral("Cobalune — Bulk Upload Template"));
     EXPECT_EQ(text(readme, 4, 0),
               QStringLiteral("2. In the app: Bulk Data Operations → \"Import Full Workbook\" imports every sheet"));
     EXPECT_EQ(text(readme, 5, 0), QStringLiteral("   in the right order (Shifts → Staff → Clients → Training)."));

@@ -36,7 +36,7 @@ std::vector<TemplateSheet> templateSheets(const QDate& today) {
     TemplateSheet readme{
         QStringLiteral("README"),
         lines({
-            QStringLiteral("Marrowfield Pro — Bulk Upload Template"),
+            QStringLiteral("Cobalune — Bulk Upload Template"),
             empty,
             QStringLiteral("HOW TO USE"),
             QStringLiteral("1. Fill in (or replace) the sample rows in each sheet. Keep the header rows."),
