@@ -2,17 +2,18 @@
 // colour, and the verdict marks.
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/screens/rota/rota_verdict_mark.h"
+#include "ui/theme/contrast.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <QImage>
 
 TEST(RotaColors, ContrastRatiosAreTheGuidelinesOnes) {
-    EXPECT_NEAR(RotaColors::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
-    EXPECT_NEAR(RotaColors::contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+    EXPECT_NEAR(Contrast::ratio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(Contrast::ratio(Qt::white, Qt::white), 1.0, 1e-9);
     // White on the blue and green staff colours that used to carry white names.
-    EXPECT_NEAR(RotaColors::contrastRatio(Qt::white, QColor(0x21, 0x96, 0xF3)), 3.12, 0.01);
-    EXPECT_NEAR(RotaColors::contrastRatio(Qt::white, QColor(0x4C, 0xAF, 0x50)), 2.78, 0.01);
+    EXPECT_NEAR(Contrast::ratio(Qt::white, QColor(0x21, 0x96, 0xF3)), 3.12, 0.01);
+    EXPECT_NEAR(Contrast::ratio(Qt::white, QColor(0x4C, 0xAF, 0x50)), 2.78, 0.01);
 }
 
 TEST(RotaColors, NamesAreBlackOrWhiteWhicheverReadsBetter) {
@@ -25,13 +26,13 @@ TEST(RotaColors, NamesAreBlackOrWhiteWhicheverReadsBetter) {
         {0xFF795548, Qt::white}, {0xFF009688, Qt::black},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RotaColors::textOn(QColor::fromRgba(c.fill)), QColor(c.ink)) << QColor(c.fill).name().toStdString();
+        EXPECT_EQ(Contrast::textOn(QColor::fromRgba(c.fill)), QColor(c.ink)) << QColor(c.fill).name().toStdString();
     // Whatever the fill, the chosen ink reads at 4.5:1 or better.
     for (int r = 0; r < 256; r += 17)
         for (int g = 0; g < 256; g += 17)
             for (int b = 0; b < 256; b += 17) {
                 const QColor fill(r, g, b);
-                EXPECT_GE(RotaColors::contrastRatio(fill, RotaColors::textOn(fill)), 4.5) << fill.name().toStdString();
+                EXPECT_GE(Contrast::ratio(fill, Contrast::textOn(fill)), 4.5) << fill.name().toStdString();
             }
 }
 
@@ -46,7 +47,7 @@ TEST(RotaVerdictMark, EachVerdictHasItsIconOnAWhiteChip) {
     EXPECT_EQ(RotaVerdictMark::iconName(Kind::block), "report");
     for (const Kind kind : {Kind::ok, Kind::warning, Kind::block}) {
         // The icons read on the white chip (3:1 for graphics).
-        EXPECT_GE(RotaColors::contrastRatio(RotaVerdictMark::iconColor(kind), Qt::white), 3.0);
+        EXPECT_GE(Contrast::ratio(RotaVerdictMark::iconColor(kind), Qt::white), 3.0);
         // The chip holds white and the icon's colour, and is round.
         const QImage chip = RotaVerdictMark::pixmap(kind, 16, 1.0).toImage();
         int white = 0, icon = 0;

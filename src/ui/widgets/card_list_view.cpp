@@ -1,6 +1,7 @@
 #include "ui/widgets/card_list_view.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/theme/contrast.h"
 #include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/material_icon.h"
 
@@ -59,7 +60,7 @@ public:
         painter->setPen(Qt::NoPen);
         painter->setBrush(avatarColor);
         painter->drawEllipse(avatar);
-        const QColor onAvatar = avatarColor.lightnessF() > 0.6 ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white);
+        const QColor onAvatar = Contrast::textOn(avatarColor);
         if (const QString icon = index.data(CardRole::AvatarIcon).toString(); !icon.isEmpty()) {
             const QRect glyph(avatar.center().x() - 11, avatar.center().y() - 11, 22, 22);
             painter->drawPixmap(glyph, MaterialIcon::pixmap(icon, onAvatar, 22, painter->device()->devicePixelRatioF()));

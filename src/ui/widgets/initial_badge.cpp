@@ -4,7 +4,11 @@
 
 #include <QPainter>
 
-QString initialOf(const QString& name) { return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(); }
+QString initialOf(const QString& name) {
+    // A name typed with leading spaces still shows its first letter.
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper();
+}
 
 InitialBadge::InitialBadge(const QString& name, int diameter, QWidget* parent)
     : QWidget(parent), m_text(initialOf(name)) {

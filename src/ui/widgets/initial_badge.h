@@ -1,6 +1,6 @@
 #pragma once
-// A round badge holding the first character of a name, "?" for an empty
-// name, on the theme's primary container colour.
+// A round badge holding the first character of a name (after any spaces),
+// "?" for a blank name, on the theme's primary container colour.
 #include <QWidget>
 
 // The badge text of a name.

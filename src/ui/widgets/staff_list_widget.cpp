@@ -4,6 +4,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/empty_state.h"
+#include "ui/widgets/initial_badge.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
@@ -37,7 +38,7 @@ QVariant StaffListModel::data(const QModelIndex& index, int role) const {
     case CardRole::FirstLineBold:
         return subtitle.bold;
     case CardRole::AvatarText:
-        return staff.name.isEmpty() ? QStringLiteral("?") : staff.name.left(1);
+        return initialOf(staff.name);
     case CardRole::AvatarColor:
         return QColor::fromRgba(QRgb(staff.colorValue));
     case CardRole::Highlighted:

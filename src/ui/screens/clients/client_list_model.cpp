@@ -1,6 +1,7 @@
 #include "ui/screens/clients/client_list_model.h"
 
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/initial_badge.h"
 
 #include <QColor>
 
@@ -20,7 +21,7 @@ QStringList ClientListModel::cardLines(const ServiceUserModel& client) {
 
 QString ClientListModel::avatarText(const ServiceUserModel& client) {
     if (!client.initials.isEmpty()) return client.initials;
-    return client.name.isEmpty() ? QStringLiteral("?") : client.name.left(1);
+    return initialOf(client.name);
 }
 
 QVariant ClientListModel::data(const QModelIndex& index, int role) const {

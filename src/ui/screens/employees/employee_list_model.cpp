@@ -2,6 +2,7 @@
 
 #include "models/group_names.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/initial_badge.h"
 #include "ui/widgets/record_fields.h"
 
 #include <QColor>
@@ -39,7 +40,7 @@ QVariant EmployeeListModel::data(const QModelIndex& index, int role) const {
     case CardRole::Lines:
         return cardLines(staff);
     case CardRole::AvatarText:
-        return staff.name.isEmpty() ? QStringLiteral("?") : staff.name.left(1);
+        return initialOf(staff.name);
     case CardRole::AvatarColor:
         return staff.role == QStringLiteral("Nurse") ? lightTeal : lightIndigo;
     default:

@@ -8,6 +8,7 @@
 #include "ui/widgets/app_bar.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/empty_state.h"
+#include "ui/widgets/initial_badge.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/record_list_area.h"
@@ -140,7 +141,7 @@ public:
         case CardRole::Lines:
             return QStringList{line};
         case CardRole::AvatarText:
-            return client.name.isEmpty() ? QStringLiteral("?") : client.name.left(1);
+            return initialOf(client.name);
         case CardRole::Highlighted:
             return client.id == chosenId;
         default:

@@ -3,6 +3,8 @@
 #include "ui/screens/rota/candidate_list_accessible.h"
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/contrast.h"
+#include "ui/widgets/initial_badge.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/plain_tool_tip.h"
 
@@ -25,7 +27,6 @@ enum Role { StaffIdRole = Qt::UserRole + 1, SubtitleRole, TotalRole, BlockedRole
 constexpr int rowHeight = 60;
 constexpr int badgeRadius = 14;
 
-QString initialOf(const QString& name) { return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(); }
 
 bool isBlocked(const CandidateRow& row) { return row.verdict.severity == ValidationSeverity::block; }
 
@@ -109,7 +110,7 @@ public:
         QFont font = option.font;
         font.setBold(true);
         painter->setFont(font);
-        painter->setPen(RotaColors::textOn(badge));
+        painter->setPen(Contrast::textOn(badge));
         painter->drawText(badgeRect, Qt::AlignCenter, initialOf(index.data(Qt::DisplayRole).toString()));
 
         // The right end: the score, or the block icon.

@@ -23,13 +23,4 @@ inline const QColor markGreen{QRgb(0xFF2E7D32)};
 inline const QColor markOrange{QRgb(0xFFE65100)};
 inline const QColor markRed{QRgb(0xFFC62828)};
 
-// Relative luminance and contrast ratio as the web accessibility guidelines
-// define them (1:1 to 21:1).
-double relativeLuminance(const QColor& color);
-double contrastRatio(const QColor& a, const QColor& b);
-
-// Black or white, whichever contrasts more with the fill; one of the two is
-// always at least 4.5:1.
-QColor textOn(const QColor& fill);
-
 }  // namespace RotaColors

@@ -5,6 +5,7 @@
 #include "ui/screens/rota/rota_grid_model.h"
 #include "ui/screens/rota/rota_verdict_mark.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/contrast.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/plain_tool_tip.h"
 
@@ -113,7 +114,7 @@ public:
 
         if (slot.occupant) {
             painter->setFont(m_view->nameFont());
-            painter->setPen(RotaColors::textOn(fill));
+            painter->setPen(Contrast::textOn(fill));
             // The name sits above the verdict mark at the bottom right.
             painter->drawText(box.adjusted(0, 2, 0, -badgeSize / 2), Qt::AlignCenter,
                               m_view->shownName(slot.occupant->name));
@@ -218,7 +219,7 @@ protected:
         painter->setPen(today ? QPen(QColor(0x00, 0x96, 0x88), 2) : QPen(Qt::NoPen));
         painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
 
-        const QColor ink = RotaColors::textOn(fill);
+        const QColor ink = Contrast::textOn(fill);
         const QRect text = box.toRect().adjusted(4, 2, -4, -2);
         const int line = text.height() / 2;
         painter->setPen(ink);

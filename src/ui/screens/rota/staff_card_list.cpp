@@ -3,7 +3,9 @@
 #include "ui/screens/rota/rota_colors.h"
 #include "ui/screens/rota/staff_hours_bar.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/contrast.h"
 #include "ui/widgets/assistive_activation.h"
+#include "ui/widgets/initial_badge.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QApplication>
@@ -73,7 +75,7 @@ public:
         const bool active = index.data(StaffCardModel::ActiveRole).toBool();
         const QColor fill = active ? index.data(StaffCardModel::ColorRole).value<QColor>()
                                    : QColor::fromRgba(AppTheme::current().surfaceContainerHighest);
-        const QColor text = RotaColors::textOn(fill);
+        const QColor text = Contrast::textOn(fill);
         painter->setPen(QPen(fill.darker(115), 1));
         painter->setBrush(fill);
         painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
@@ -92,7 +94,7 @@ public:
         bold.setBold(true);
         painter->setFont(bold);
         painter->setPen(Qt::black);
-        painter->drawText(circle, Qt::AlignCenter, name.left(1).toUpper());
+        painter->drawText(circle, Qt::AlignCenter, initialOf(name));
 
         int right = card.right() - 8;
         if (active) {

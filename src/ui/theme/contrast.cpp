@@ -1,4 +1,4 @@
-#include "ui/screens/rota/rota_colors.h"
+#include "ui/theme/contrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,19 +9,19 @@ double linear(double channel) {
 }
 }  // namespace
 
-double RotaColors::relativeLuminance(const QColor& color) {
+double Contrast::relativeLuminance(const QColor& color) {
     const QColor rgb = color.toRgb();
     return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
-double RotaColors::contrastRatio(const QColor& a, const QColor& b) {
+double Contrast::ratio(const QColor& a, const QColor& b) {
     const double la = relativeLuminance(a);
     const double lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor RotaColors::textOn(const QColor& fill) {
+QColor Contrast::textOn(const QColor& fill) {
     const QColor black(Qt::black);
     const QColor white(Qt::white);
-    return contrastRatio(fill, black) >= contrastRatio(fill, white) ? black : white;
+    return ratio(fill, black) >= ratio(fill, white) ? black : white;
 }
