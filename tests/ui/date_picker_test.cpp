@@ -115,8 +115,7 @@ TEST_F(CalendarDaysForScreenReaders, ColumnsAreHeadedByWeekdaysAndDaysAreNamedBy
     const QStringList weekdays = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(grid->columnDescription(column), weekdays[column]);
-        const QList<QAccessibleInterface*> headers =
-            grid->cellAt(0, column)->tableCellInterface()->columnHeaderCells();
+        const QList<QAccessibleInterface*> headers = grid->cellAt(0, column)->tableCellInterface()->columnHeaderCells();
         ASSERT_EQ(headers.size(), 1);
         EXPECT_EQ(headers[0]->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(headers[0]->text(QAccessible::Name), weekdays[column]);
@@ -236,8 +235,7 @@ TEST_F(CalendarDaysForScreenReaders, MovingToAnotherDayIsAnnounced) {
     focused.clear();
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         if (event->type() != QAccessible::Focus) return;
-        if (QAccessibleInterface* target = event->accessibleInterface())
-            focused << target->text(QAccessible::Name);
+        if (QAccessibleInterface* target = event->accessibleInterface()) focused << target->text(QAccessible::Name);
     });
     QTest::keyClick(view, Qt::Key_Right);
     QTest::keyClick(view, Qt::Key_Down);

@@ -285,20 +285,18 @@ QList<QAccessibleInterface*> DayCell::columnHeaderCells() const {
 
 QAccessibleInterface* DayCell::table() const { return m_table; }
 
-QStringList DayCell::actionNames() const {
-    return isValid() && enabled() ? QStringList{pressAction()} : QStringList{};
-}
+QStringList DayCell::actionNames() const { return isValid() && enabled() ? QStringList{pressAction()} : QStringList{}; }
 
 void DayCell::doAction(const QString& name) {
     if (name != pressAction() || !isValid() || !enabled()) return;
     QTableView* view = m_table->view();
     // As a click does: the day is chosen (its month shown), then clicked() tells the dialog.
-    pressLater(view, [calendar = QPointer<QCalendarWidget>(calendarOf(view)),
-                      date = m_table->grid().date(m_row, m_column)] {
-        if (!calendar) return;
-        calendar->setSelectedDate(date);
-        emit calendar->clicked(date);
-    });
+    pressLater(view,
+               [calendar = QPointer<QCalendarWidget>(calendarOf(view)), date = m_table->grid().date(m_row, m_column)] {
+                   if (!calendar) return;
+                   calendar->setSelectedDate(date);
+                   emit calendar->clicked(date);
+               });
 }
 
 // The day view itself ("Days"): its one child is the table. Qt's view numbers
