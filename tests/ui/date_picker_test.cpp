@@ -5,7 +5,6 @@
 #include "ui/widgets/assistive_controls.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QPushButton>
