@@ -2,6 +2,7 @@
 
 #include "ui/widgets/assistive_button.h"
 #include "ui/widgets/assistive_combo_box.h"
+#include "ui/widgets/calendar_accessible.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,4 +75,5 @@ void pressLater(QWidget* control, std::function<void()> act) {
 void installAssistiveControls() {
     static const bool installed = (QAccessible::installFactory(assistiveInterface), true);
     Q_UNUSED(installed);
+    installCalendarAccessibility();
 }

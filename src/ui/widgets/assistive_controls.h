@@ -18,7 +18,8 @@ bool isBehindModalDialog(const QWidget* widget);
 // `act` runs only if the control is still enabled and free.
 void pressLater(QWidget* control, std::function<void()> act);
 
-// Makes the application, every button and drop-down answer assistive technology through the
-// program's own interfaces; the first call counts. Call it before the first
+// Makes the application, every button and drop-down, and every calendar's days
+// (calendar_accessible.h) answer assistive technology through the program's own
+// interfaces; the first call counts. Call it before the first
 // window is shown.
 void installAssistiveControls();
