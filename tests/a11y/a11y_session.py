@@ -62,6 +62,10 @@ class Session:
                 proc.wait()
         return False
 
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root", str(path)], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=True)
+
     def _start_xvfb(self):
         # Other sandboxes on the same machine may share the abstract socket names of low displays,
         # so a display is picked at random from high numbers; a server whose display is taken exits.
@@ -80,10 +84,15 @@ class Session:
         self.procs.append(proc)
         return proc
 
-    def start(self, program, data_dir):
+    def start(self, program, data_dir, preferences=""):
+        """preferences: the program's preferences file to start with (INI text)."""
+        home = tempfile.mkdtemp(prefix="home-", dir=self.folder)
+        if preferences:
+            os.makedirs(os.path.join(home, ".config", "Penderak"))
+            with open(os.path.join(home, ".config", "Penderak", "Cobalune.conf"), "w") as conf:
+                conf.write(preferences)
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   COBALUNE_DATA_DIR=data_dir, COBALUNE_REDUCED_MOTION="1", TZ="UTC",
-                   HOME=tempfile.mkdtemp(prefix="home-", dir=self.folder))
+                   COBALUNE_DATA_DIR=data_dir, COBALUNE_REDUCED_MOTION="1", TZ="UTC", HOME=home)
         log_path = os.path.join(self.folder, "program.log")
         proc = self._spawn([program], env=env, stdout=open(log_path, "wb"), stderr=subprocess.STDOUT)
         try:
