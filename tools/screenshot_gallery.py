@@ -85,8 +85,14 @@ def main():
     ap.add_argument("--cli", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--themes", default="light,dark")
+    # One size and theme on a ready store: the accessibility bus is joined once per process.
+    ap.add_argument("--one", nargs=3, metavar=("SIZE", "THEME", "STORE"), help=argparse.SUPPRESS)
     ap.add_argument("sizes", nargs="*", default=["1366x768"])
     args = ap.parse_args()
+    if args.one:
+        size, theme, store = args.one
+        shoot(args.app, Path(store), Path(args.out) / size / theme, size, theme)
+        return
     with tempfile.TemporaryDirectory(prefix="gallery-store-") as tmp:
         data = fixture(args.cli, Path(tmp))
         for size in args.sizes:
@@ -94,7 +100,8 @@ def main():
                 # Each run starts from the same store: screens change nothing, but a copy keeps it so.
                 copy = Path(tmp) / ("%s-%s" % (size, theme))
                 shutil.copytree(data, copy)
-                shoot(args.app, copy, Path(args.out) / size / theme, size, theme)
+                subprocess.run([sys.executable, __file__, "--app", args.app, "--cli", args.cli, "--out", args.out,
+                                "--one", size, theme, str(copy)], check=True)
 
 
 if __name__ == "__main__":
