@@ -73,7 +73,7 @@ TEST_F(ClientsScreenTest, EmptyStateAndPreSearchFromTheDashboard) {
     {
         auto stack = open();
         EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::empty);
-        EXPECT_EQ(screen->page()->area()->findChild<EmptyState*>()->title(), QStringLiteral("No service users found"));
+        EXPECT_EQ(screen->page()->emptyState()->title(), QStringLiteral("No service users found"));
     }
     add(QStringLiteral("Rose Hill"), [](ServiceUserModel& c) { c.initials = QStringLiteral("RH"); });
     add(QStringLiteral("Tom Ash"), [](ServiceUserModel& c) { c.location = QStringLiteral("Northampton"); });
@@ -253,7 +253,7 @@ TEST_F(ClientsScreenTest, ImportedGroupsAreOfferedByTheFilterAndShownAsAChip) {
     add(QStringLiteral("Tia"), [](ServiceUserModel& c) { c.group = QStringLiteral("annex"); });
     auto stack = open();
     ASSERT_TRUE(spinUntil([&] { return screen->proxy()->rowCount() == 3; }));
-    EXPECT_EQ(screen->groupFilterChoices(), ServiceUserDialog::clientGroups() + QStringList{"annex", "Team North"});
+    EXPECT_EQ(screen->groupFilterChoices(), ServiceUserDialog::clientGroups() + QStringList({"annex", "Team North"}));
 
     answerNextDialog([](QDialog* d) {
         auto* sheet = qobject_cast<FilterSheet*>(d);

@@ -79,7 +79,7 @@ protected:
 TEST_F(EmployeesScreenTest, EmptyCollectionAndUnmatchedSearchShowTheEmptyStateBelowTheSearch) {
     auto stack = open();
     EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::empty);
-    EXPECT_EQ(screen->page()->area()->findChild<EmptyState*>()->title(), QStringLiteral("No employees found"));
+    EXPECT_EQ(screen->page()->emptyState()->title(), QStringLiteral("No employees found"));
     add(QStringLiteral("Ann Lee"));
     ASSERT_TRUE(spinUntil([&] { return screen->page()->area()->page() == RecordListArea::Page::list; }));
     QTest::keyClicks(screen->page()->searchField(), QStringLiteral("zed"));

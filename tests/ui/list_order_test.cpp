@@ -7,6 +7,7 @@
 #include "ui/screens/clients/clients_screen.h"
 #include "ui/screens/compliance/compliance_record_dialog.h"
 #include "ui/screens/custom_rota_view/custom_rota_view_screen.h"
+#include "ui/screens/employees/employee_list_model.h"
 #include "ui/screens/employees/employees_screen.h"
 #include "ui/screens/groups/groups_screen.h"
 #include "ui/screens/team_leaders/general_team_leaders_tab.h"
@@ -172,11 +173,10 @@ TEST_F(ListOrderTest, EveryListStartsByNameAndKeepsItsOwnChoiceAcrossARebuild) {
         EXPECT_NE(sortBox(list), nullptr) << list->metaObject()->className();
     }
 }
-}
 
 TEST_F(ListOrderTest, ACardOpensItsOwnRecordWhateverTheOrder) {
     GeneralTeamLeadersTab leaders(data);
-    auto* view = leaders.findChild<CardListView*>();
+    CardListView* view = leaders.view();
     ASSERT_TRUE(spinUntil([&] { return view->model()->rowCount() == mixedNames.size(); }));
     emit view->cardActivated(view->model()->index(0, 0));
     const QString adamId = staffIds.at(mixedNames.indexOf("adam Cole"));

@@ -9,8 +9,10 @@ RecordFilterProxy::RecordFilterProxy(QObject* parent) : QSortFilterProxyModel(pa
 }
 
 void RecordFilterProxy::setOrder(RecordOrder order) {
+    if (order == m_order) return;
     m_order = order;
-    sort(0);
+    // sort() does nothing when asked for the column it already sorts by.
+    invalidate();
 }
 
 bool RecordFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

@@ -2,7 +2,8 @@
 // The search and filters of a record list: a row passes when the search text
 // is a plain substring (ignoring case) of one of its search roles and the
 // screen's own filter accepts it. Never a pattern. The rows are shown in the
-// chosen order: by name (the display text), newest first, or as stored.
+// chosen order: as stored (until told otherwise), by name (the display
+// text), or newest first.
 #include <QSortFilterProxyModel>
 #include <functional>
 
@@ -33,5 +34,5 @@ private:
     QList<int> m_roles{Qt::DisplayRole};
     QString m_search;
     RowFilter m_filter;
-    RecordOrder m_order = RecordOrder::name;
+    RecordOrder m_order = RecordOrder::stored;
 };

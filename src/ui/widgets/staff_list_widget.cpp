@@ -97,6 +97,8 @@ StaffListWidget::StaffListWidget(DataService& data, StaffListOptions options, QW
     if (!m_options.selectionMode && !m_options.sortKey.isEmpty()) {
         m_sort = new SortChoice(m_options.sortKey, QStringLiteral("Sort staff by"), m_proxy, searchStrip);
         searchRow->addWidget(m_sort);
+    } else {
+        m_proxy->setOrder(RecordOrder::name);
     }
     layout->addWidget(searchStrip);
 
