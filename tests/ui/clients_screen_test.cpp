@@ -8,7 +8,10 @@
 #include "ui/screens/clients/service_user_dialog.h"
 #include "ui/screens/important_dates/important_dates_list_screen.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/empty_state.h"
+#include "ui/widgets/filter_chips.h"
+#include "ui/widgets/filter_sheet.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/location_choice.h"
@@ -70,7 +73,7 @@ TEST_F(ClientsScreenTest, EmptyStateAndPreSearchFromTheDashboard) {
     {
         auto stack = open();
         EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::empty);
-        EXPECT_EQ(screen->page()->area()->findChild<EmptyState*>()->title(), QStringLiteral("No service users found"));
+        EXPECT_EQ(screen->page()->emptyState()->title(), QStringLiteral("No service users found"));
     }
     add(QStringLiteral("Rose Hill"), [](ServiceUserModel& c) { c.initials = QStringLiteral("RH"); });
     add(QStringLiteral("Tom Ash"), [](ServiceUserModel& c) { c.location = QStringLiteral("Northampton"); });
@@ -219,8 +222,9 @@ TEST_F(ClientAssignmentsTest, ChoosingALeaderWritesOnlyTheLeader) {
     const QModelIndex row = tab.model()->index(0, 0);
     EXPECT_EQ(row.data(ClientAssignmentsModel::LeaderNameRole).toString(), QStringLiteral("None"));
 
-    tab.view()->setCurrentIndex(row);
-    tab.view()->edit(row);
+    const QModelIndex shown = tab.view()->model()->index(0, 0);
+    tab.view()->setCurrentIndex(shown);
+    tab.view()->edit(shown);
     auto* editor = tab.view()->findChild<ChoiceBox*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->count(), 2);
@@ -241,4 +245,49 @@ TEST_F(ClientAssignmentsTest, ChoosingALeaderWritesOnlyTheLeader) {
     ASSERT_TRUE(spinUntil([&] { return MessageBar::current(&tab) != nullptr; }));
     EXPECT_TRUE(MessageBar::current(&tab)->text().startsWith(QStringLiteral("Error: ")));
     EXPECT_EQ(row.data(ClientAssignmentsModel::LeaderNameRole).toString(), QStringLiteral("None"));
+}
+
+TEST_F(ClientsScreenTest, ImportedGroupsAreOfferedByTheFilterAndShownAsAChip) {
+    add(QStringLiteral("Rose"), [](ServiceUserModel& c) { c.group = QStringLiteral("Team North"); });
+    add(QStringLiteral("Sam"));
+    add(QStringLiteral("Tia"), [](ServiceUserModel& c) { c.group = QStringLiteral("annex"); });
+    auto stack = open();
+    ASSERT_TRUE(spinUntil([&] { return screen->proxy()->rowCount() == 3; }));
+    EXPECT_EQ(screen->groupFilterChoices(), ServiceUserDialog::clientGroups() + QStringList({"annex", "Team North"}));
+
+    answerNextDialog([](QDialog* d) {
+        auto* sheet = qobject_cast<FilterSheet*>(d);
+        ASSERT_NE(sheet, nullptr);
+        sheet->box(0)->setCurrentIndex(sheet->box(0)->findText(QStringLiteral("Team North")));
+        emit sheet->box(0)->activated(sheet->box(0)->currentIndex());
+        pressButton(d, QStringLiteral("Apply"));
+    });
+    screen->openFilters();
+    ASSERT_EQ(screen->proxy()->rowCount(), 1);
+    EXPECT_EQ(screen->proxy()->index(0, 0).data().toString(), QStringLiteral("Rose"));
+    FilterChips* chips = screen->page()->filterChips();
+    ASSERT_EQ(chips->chips().size(), 1);
+    EXPECT_EQ(chips->chips()[0]->accessibleName(), QStringLiteral("Remove filter Group: Team North"));
+    QTest::mouseClick(chips->chips()[0], Qt::LeftButton);
+    EXPECT_EQ(screen->proxy()->rowCount(), 3);
+    EXPECT_FALSE(chips->isVisible());
+}
+
+TEST_F(ClientsScreenTest, TheEmptyStatesLeadOn) {
+    auto stack = open();
+    EmptyState* empty = screen->page()->emptyState();
+    EXPECT_EQ(empty->title(), QStringLiteral("No service users found"));
+    QStringList texts;
+    for (const QPushButton* button : empty->buttons()) texts << button->text();
+    EXPECT_EQ(texts, (QStringList{"Add Service User", "Import from a workbook"}));
+    std::optional<AppScreen> asked;
+    QObject::connect(screen, &ClientsScreen::navigationRequested, [&asked](const NavigationRequest& r) { asked = r.screen; });
+    QTest::mouseClick(empty->buttons()[1], Qt::LeftButton);
+    EXPECT_EQ(asked, AppScreen::bulkUpload);
+
+    add(QStringLiteral("Rose"));
+    ASSERT_TRUE(spinUntil([&] { return screen->page()->area()->page() == RecordListArea::Page::list; }));
+    screen->setLocationFilter(QStringLiteral("Northampton"));
+    EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::filteredEmpty);
+    EXPECT_EQ(screen->page()->filteredEmptyState()->title(), QStringLiteral("No service users match the search or filters"));
 }

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -222,3 +223,30 @@ TEST_F(CustomRotaViewTest, AFailedReadSaysSoWithRetry) {
 }
 
 }  // namespace
+
+TEST_F(CustomRotaViewTest, RowsCarryTheMonthWhenTheRangeSpansMonthsAndAreCounted) {
+    publish({{slot("cara", 0, "am"), staff[0]}, {slot("cara", 0, "pm"), staff[1]}});
+    open();
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    nextPick = firstOfMonth;
+    QTest::mouseClick(screen->startTile(), Qt::LeftButton);
+    waitLoaded();
+    nextPick = firstOfMonth.addMonths(1).addDays(-1);
+    QTest::mouseClick(screen->endTile(), Qt::LeftButton);
+    waitLoaded();
+    ASSERT_EQ(screen->model()->rowCount(), 2);
+    EXPECT_EQ(screen->model()->index(0).data(CustomRotaListModel::DayRole).toString(), dd(0)) << "one month: the day";
+    EXPECT_TRUE(screen->rowCountLabel()->isVisible());
+    EXPECT_EQ(screen->rowCountLabel()->text(), "2 rows");
+    choose(screen->staffFilter(), "Ann");
+    EXPECT_EQ(screen->rowCountLabel()->text(), "1 row");
+    choose(screen->staffFilter(), "Bo");
+
+    nextPick = firstOfMonth.addMonths(1);
+    QTest::mouseClick(screen->endTile(), Qt::LeftButton);
+    waitLoaded();
+    ASSERT_EQ(screen->model()->rowCount(), 1);
+    EXPECT_EQ(screen->model()->index(0).data(CustomRotaListModel::DayRole).toString(),
+              dd(0) + " " + QLocale::c().monthName(today.month(), QLocale::ShortFormat));
+    EXPECT_EQ(screen->rowCountLabel()->text(), "1 row");
+}

@@ -7,7 +7,10 @@
 #include "ui/screens/employees/employee_list_model.h"
 #include "ui/screens/employees/employees_screen.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/chip.h"
 #include "ui/widgets/empty_state.h"
+#include "ui/widgets/filter_chips.h"
+#include "ui/widgets/filter_sheet.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/location_choice.h"
@@ -76,11 +79,11 @@ protected:
 TEST_F(EmployeesScreenTest, EmptyCollectionAndUnmatchedSearchShowTheEmptyStateBelowTheSearch) {
     auto stack = open();
     EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::empty);
-    EXPECT_EQ(screen->page()->area()->findChild<EmptyState*>()->title(), QStringLiteral("No employees found"));
+    EXPECT_EQ(screen->page()->emptyState()->title(), QStringLiteral("No employees found"));
     add(QStringLiteral("Ann Lee"));
     ASSERT_TRUE(spinUntil([&] { return screen->page()->area()->page() == RecordListArea::Page::list; }));
     QTest::keyClicks(screen->page()->searchField(), QStringLiteral("zed"));
-    EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::empty);
+    EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::filteredEmpty);
     EXPECT_TRUE(screen->page()->searchField()->isVisible());
 }
 
@@ -315,3 +318,105 @@ TEST_F(EmployeesScreenTest, GroupChipsWrapAndALongNameIsCutShort) {
 }
 
 }  // namespace
+
+TEST_F(EmployeesScreenTest, ActiveFiltersShowAsChipsThatRemoveOneOrClearAll) {
+    add(QStringLiteral("Ivy"), [](EmployeeModel& e) { e.assignedGroups = {QStringLiteral("Rose")}; });
+    add(QStringLiteral("Jon"), [](EmployeeModel& e) { e.contractStatus = QStringLiteral("Expired"); });
+    add(QStringLiteral("Kit"));
+    auto stack = open();
+    FilterChips* chips = screen->page()->filterChips();
+    EXPECT_FALSE(chips->isVisible());
+    const auto chipNames = [chips] {
+        QStringList names;
+        for (const Chip* chip : chips->chips()) names << chip->accessibleName();
+        return names;
+    };
+
+    screen->setStatusFilter(QStringLiteral("Active"));
+    screen->setGroupFilter(QStringLiteral("Rose"));
+    ASSERT_TRUE(chips->isVisible());
+    EXPECT_EQ(chipNames(), (QStringList{"Remove filter Contract Status: Active", "Remove filter Group: Rose"}));
+    EXPECT_EQ(shown(), QStringList{"Ivy"});
+
+    QTest::mouseClick(chips->chips().at(1), Qt::LeftButton);
+    EXPECT_EQ(chipNames(), QStringList{"Remove filter Contract Status: Active"});
+    EXPECT_EQ(shown(), (QStringList{"Ivy", "Kit"}));
+
+    screen->setGroupFilter(QStringLiteral("Rose"));
+    QTest::keyClicks(screen->page()->searchField(), QStringLiteral("i"));
+    EXPECT_EQ(chips->clearButton()->text(), QStringLiteral("Clear filters"));
+    QTest::mouseClick(chips->clearButton(), Qt::LeftButton);
+    EXPECT_FALSE(chips->isVisible());
+    EXPECT_TRUE(screen->page()->searchField()->text().isEmpty());
+    EXPECT_EQ(shown(), (QStringList{"Ivy", "Jon", "Kit"}));
+
+    // The sheet's choices become chips too.
+    answerNextDialog([](QDialog* d) {
+        auto* sheet = qobject_cast<FilterSheet*>(d);
+        ASSERT_NE(sheet, nullptr);
+        sheet->box(0)->setCurrentIndex(sheet->box(0)->findText(QStringLiteral("Expired")));
+        emit sheet->box(0)->activated(sheet->box(0)->currentIndex());
+        pressButton(d, QStringLiteral("Apply"));
+    });
+    screen->openFilters();
+    EXPECT_EQ(chipNames(), QStringList{"Remove filter Contract Status: Expired"});
+    EXPECT_EQ(shown(), QStringList{"Jon"});
+}
+
+TEST_F(EmployeesScreenTest, GroupFilterOffersImportedGroupsAndFindsMembershipsByIdentifier) {
+    ServiceUserModel rose;
+    rose.name = QStringLiteral("Rose");
+    const QString roseId = await(data.addServiceUser(rose));
+    add(QStringLiteral("Ivy"), [&](EmployeeModel& e) { e.assignedGroups = {roseId}; });
+    add(QStringLiteral("Jon"), [](EmployeeModel& e) { e.assignedGroups = {QStringLiteral("Team North")}; });
+    auto stack = open();
+    ASSERT_TRUE(spinUntil([&] { return screen->groups().contains(QStringLiteral("Rose")); }));
+    EXPECT_EQ(screen->groupFilterChoices(), (QStringList{"General", "Rose", "Team North"}));
+    screen->setGroupFilter(QStringLiteral("Rose"));
+    EXPECT_EQ(shown(), QStringList{"Ivy"});
+    screen->setGroupFilter(QStringLiteral("Team North"));
+    EXPECT_EQ(shown(), QStringList{"Jon"});
+}
+
+TEST_F(EmployeesScreenTest, TheEmptyStateLeadsToAddingSomeoneOrToTheBulkDataScreen) {
+    ScreenContext context{.data = data};
+    std::optional<AppScreen> asked;
+    context.navigate = [&asked](const NavigationRequest& request) { asked = request.screen; };
+    std::unique_ptr<QWidget> built(buildScreen(AppScreen::employees, context));
+    built->show();
+    auto* employees = built->findChild<EmployeesScreen*>();
+    ASSERT_TRUE(spinUntil([&] { return employees->page()->area()->page() == RecordListArea::Page::empty; }));
+    EmptyState* empty = employees->page()->emptyState();
+    EXPECT_EQ(empty->title(), QStringLiteral("No employees found"));
+    ASSERT_EQ(empty->buttons().size(), 2);
+    EXPECT_EQ(empty->buttons()[0]->text(), QStringLiteral("Add Employee"));
+    EXPECT_EQ(empty->buttons()[1]->text(), QStringLiteral("Import from a workbook"));
+
+    QString opened;
+    answerNextDialog([&opened](QDialog* d) {
+        opened = qobject_cast<EmployeeDialog*>(d) ? d->windowTitle() : QStringLiteral("another dialog");
+        d->reject();
+    });
+    QTest::mouseClick(empty->buttons()[0], Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("New Employee"));
+    EXPECT_FALSE(asked.has_value());
+
+    QTest::mouseClick(empty->buttons()[1], Qt::LeftButton);
+    EXPECT_EQ(asked, AppScreen::bulkUpload);
+}
+
+TEST_F(EmployeesScreenTest, AListEmptiedOnlyByTheSearchOrFiltersSaysSoAndOffersToClearThem) {
+    add(QStringLiteral("Ann Lee"));
+    auto stack = open();
+    screen->setStatusFilter(QStringLiteral("Expired"));
+    QTest::keyClicks(screen->page()->searchField(), QStringLiteral("ann"));
+    ASSERT_EQ(screen->page()->area()->page(), RecordListArea::Page::filteredEmpty);
+    EmptyState* filtered = screen->page()->filteredEmptyState();
+    EXPECT_EQ(filtered->title(), QStringLiteral("No employees match the search or filters"));
+    ASSERT_EQ(filtered->buttons().size(), 1);
+    EXPECT_EQ(filtered->buttons()[0]->text(), QStringLiteral("Clear filters"));
+    QTest::mouseClick(filtered->buttons()[0], Qt::LeftButton);
+    EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::list);
+    EXPECT_EQ(shown(), QStringList{"Ann Lee"});
+    EXPECT_FALSE(screen->page()->filterChips()->isVisible());
+}

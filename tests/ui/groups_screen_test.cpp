@@ -57,7 +57,7 @@ TEST_F(GroupsScreenTest, MembersAreAddedAndRemovedOnBothSides) {
     ASSERT_TRUE(spinUntil([&] { return ready(screen); }));
     EXPECT_FALSE(screen.selectedClient().has_value());
 
-    emit screen.clientList()->cardActivated(screen.clients()->index(0));
+    emit screen.clientList()->cardActivated(screen.clientList()->model()->index(0, 0));
     ASSERT_TRUE(screen.selectedClient().has_value());
     EXPECT_EQ(screen.manager()->page(), GroupMembersManager::Page::noMembers);
     EXPECT_TRUE(screen.clients()->index(0).data(CardRole::Highlighted).toBool());
@@ -89,7 +89,7 @@ TEST_F(GroupsScreenTest, AFailedChangeLeavesBothSidesAndTheSelectionAsTheyWere) 
     GroupsScreen screen(data);
     screen.show();
     ASSERT_TRUE(spinUntil([&] { return ready(screen); }));
-    emit screen.clientList()->cardActivated(screen.clients()->index(0));
+    emit screen.clientList()->cardActivated(screen.clientList()->model()->index(0, 0));
     failInsertOf(temp.databasePath(), Collections::employees, "bob");
 
     screen.manager()->updateGroupMembers({"ann", "bob"});
@@ -112,7 +112,7 @@ TEST_F(GroupsScreenTest, DeletedMembersStillCountAndCancelChangesNothing) {
     screen.show();
     ASSERT_TRUE(spinUntil([&] { return ready(screen); }));
     EXPECT_EQ(screen.clients()->index(0).data(CardRole::Lines).toStringList(), QStringList{"1 Member"});
-    emit screen.clientList()->cardActivated(screen.clients()->index(0));
+    emit screen.clientList()->cardActivated(screen.clientList()->model()->index(0, 0));
     EXPECT_EQ(screen.manager()->page(), GroupMembersManager::Page::invalidMembers);
 
     // The member dialog: select Ann, then Cancel.

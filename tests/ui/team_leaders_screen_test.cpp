@@ -6,6 +6,7 @@
 #include "ui/screens/team_leaders/team_leaders_screen.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/message_bar.h"
+#include "ui/widgets/record_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QTabWidget>
@@ -30,6 +31,13 @@ struct TeamLeadersTest : ::testing::Test {
     bool storedFlag(const QString& id) { return await(data.fetchEmployeeById(id))->isGeneralTeamLeader; }
 };
 
+// The card a view shows for a record, wherever its order puts it.
+QModelIndex shownRow(const QAbstractItemView* view, const QString& id) {
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), RecordListModelBase::IdRole, id, 1, Qt::MatchExactly);
+    return found.value(0);
+}
+
 }  // namespace
 
 TEST_F(TeamLeadersTest, TabsAndTheGeneralFlagStoredAtOnce) {
@@ -46,7 +54,7 @@ TEST_F(TeamLeadersTest, TabsAndTheGeneralFlagStoredAtOnce) {
     EXPECT_EQ(tab->model()->index(0).data(CardRole::Lines).toStringList(), QStringList{"Nurse"});
     EXPECT_EQ(tab->model()->index(1).data(CardRole::AvatarText).toString(), "?");
 
-    emit tab->view()->cardActivated(tab->model()->index(0));
+    emit tab->view()->cardActivated(shownRow(tab->view(), "ann"));
     ASSERT_TRUE(spinUntil([&] { return tab->model()->index(0).data(Qt::CheckStateRole) == Qt::Checked; }));
     EXPECT_TRUE(storedFlag("ann"));
     EXPECT_TRUE(tab->model()->setData(tab->model()->index(0), Qt::Unchecked, Qt::CheckStateRole));
@@ -59,7 +67,7 @@ TEST_F(TeamLeadersTest, AFailedFlagChangeIsShownAndTheStoredFlagStays) {
     tab.show();
     ASSERT_TRUE(spinUntil([&] { return tab.model()->rowCount() == 2; }));
     failInsertOf(temp.databasePath(), Collections::employees, "ann");
-    emit tab.view()->cardActivated(tab.model()->index(0));
+    emit tab.view()->cardActivated(shownRow(tab.view(), "ann"));
     ASSERT_TRUE(spinUntil([&] { return MessageBar::current(&tab) != nullptr; }));
     EXPECT_EQ(MessageBar::current(&tab)->text(), "Error: Failed to update employee: Planted failure");
     EXPECT_EQ(MessageBar::current(&tab)->kind(), MessageKind::error);

@@ -1,6 +1,7 @@
 #pragma once
 // The screens of the main window and the navigation request by which a
-// screen (the dashboard) asks the layout to open another one.
+// screen (the dashboard, the staff and client lists) asks the layout to open
+// another one.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -45,7 +46,7 @@ class DataService;
 // test gives them over a temporary or fake store) and the navigation state.
 struct ScreenContext {
     DataService& data;
-    NavigateHandler navigate;                      // for the dashboard
+    NavigateHandler navigate;                      // the screens' navigation requests
     std::optional<QString> employeeSearchQuery;    // initial search of the staff screen
     std::optional<QString> clientSearchQuery;      // initial search of the clients screen
     std::optional<QString> importantDatesClientId; // client whose dates open

@@ -26,10 +26,16 @@ QWidget* buildScreen(AppScreen screen, const ScreenContext& context) {
     case AppScreen::customRotaView: return new CustomRotaViewScreen(context);
     case AppScreen::priorities: return new PrioritySettingsScreen(context);
     case AppScreen::bulkUpload: return new BulkUploadScreen(context);
-    case AppScreen::employees:
-        return new PageStack(new EmployeesScreen(context.data, context.employeeSearchQuery.value_or(QString())));
-    case AppScreen::clients:
-        return new PageStack(new ClientsScreen(context.data, context.clientSearchQuery.value_or(QString())));
+    case AppScreen::employees: {
+        auto* staff = new EmployeesScreen(context.data, context.employeeSearchQuery.value_or(QString()));
+        if (context.navigate) QObject::connect(staff, &EmployeesScreen::navigationRequested, staff, context.navigate);
+        return new PageStack(staff);
+    }
+    case AppScreen::clients: {
+        auto* clients = new ClientsScreen(context.data, context.clientSearchQuery.value_or(QString()));
+        if (context.navigate) QObject::connect(clients, &ClientsScreen::navigationRequested, clients, context.navigate);
+        return new PageStack(clients);
+    }
     case AppScreen::importantDates:
         return new ImportantDatesScreen(context.data, context.importantDatesClientId);
     case AppScreen::shiftAvailability:

@@ -4,7 +4,9 @@
 #include "ui/widgets/material_icon.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 EmptyState::EmptyState(const QString& iconName, const QString& title, const QString& message, QWidget* parent)
@@ -32,12 +34,27 @@ EmptyState::EmptyState(const QString& iconName, const QString& title, const QStr
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     layout->addWidget(m_message);
+    layout->addSpacing(16);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(12);
+    m_buttons->addStretch();
+    m_buttons->addStretch();
+    layout->addLayout(m_buttons);
     layout->addStretch();
     paintIcon();
 }
 
 QString EmptyState::title() const { return m_title->text(); }
 QString EmptyState::message() const { return m_message->text(); }
+
+QPushButton* EmptyState::addButton(const QString& text) {
+    auto* button = new QPushButton(text, this);
+    button->setAutoDefault(false);
+    if (m_buttonList.isEmpty()) button->setProperty("role", "filledButton");
+    m_buttons->insertWidget(m_buttons->count() - 1, button);
+    m_buttonList.append(button);
+    return button;
+}
 
 void EmptyState::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) paintIcon();

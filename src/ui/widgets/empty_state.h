@@ -1,8 +1,11 @@
 #pragma once
-// A centred notice for an empty result: icon, title and message.
+// A centred notice for an empty result: icon, title, message and the
+// buttons that lead on from it.
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 class EmptyState : public QWidget {
     Q_OBJECT
@@ -11,6 +14,9 @@ public:
 
     QString title() const;
     QString message() const;
+    // A button in the row under the message; the first one added is the filled one.
+    QPushButton* addButton(const QString& text);
+    QList<QPushButton*> buttons() const { return m_buttonList; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -21,4 +27,6 @@ private:
     QLabel* m_icon;
     QLabel* m_title;
     QLabel* m_message;
+    QHBoxLayout* m_buttons;
+    QList<QPushButton*> m_buttonList;
 };

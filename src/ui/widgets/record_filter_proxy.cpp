@@ -1,7 +1,34 @@
 #include "ui/widgets/record_filter_proxy.h"
 
+#include "ui/widgets/name_order.h"
+#include "ui/widgets/record_list_model.h"
+
 RecordFilterProxy::RecordFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     setDynamicSortFilter(true);
+    sort(0);
+}
+
+void RecordFilterProxy::setOrder(RecordOrder order) {
+    if (order == m_order) return;
+    m_order = order;
+    // sort() does nothing when asked for the column it already sorts by.
+    invalidate();
+}
+
+bool RecordFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    switch (m_order) {
+    case RecordOrder::name:
+        if (const int byName = NameOrder::compare(left.data().toString(), right.data().toString()); byName != 0)
+            return byName < 0;
+        break;
+    case RecordOrder::recentlyAdded:
+        if (const auto* records = qobject_cast<const RecordListModelBase*>(sourceModel()))
+            return records->arrival(left.row()) > records->arrival(right.row());
+        break;
+    case RecordOrder::stored:
+        break;
+    }
+    return left.row() < right.row();
 }
 
 void RecordFilterProxy::setSearchRoles(QList<int> roles) {

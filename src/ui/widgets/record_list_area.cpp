@@ -19,8 +19,9 @@ QWidget* centred(QWidget* child) {
 }  // namespace
 
 RecordListArea::RecordListArea(RecordListModelBase* model, QAbstractItemModel* shown, QWidget* list,
-                               EmptyState* empty, QWidget* parent)
-    : QStackedWidget(parent), m_model(model), m_shown(shown), m_empty(empty), m_list(list) {
+                               EmptyState* empty, QWidget* parent, EmptyState* filteredEmpty)
+    : QStackedWidget(parent), m_model(model), m_shown(shown), m_empty(empty), m_filteredEmpty(filteredEmpty),
+      m_list(list) {
     auto* spinner = new LoadingIndicator;
     spinner->setAccessibleName(QStringLiteral("Loading"));
     m_loading = centred(spinner);
@@ -32,6 +33,7 @@ RecordListArea::RecordListArea(RecordListModelBase* model, QAbstractItemModel* s
     addWidget(m_loading);
     addWidget(centred(m_error));
     addWidget(m_empty);
+    if (m_filteredEmpty) addWidget(m_filteredEmpty);
     addWidget(m_list);
 
     connect(model, &RecordListModelBase::stateChanged, this, &RecordListArea::update);
@@ -46,6 +48,7 @@ RecordListArea::Page RecordListArea::page() const {
     const QWidget* shownPage = currentWidget();
     if (shownPage == m_list) return Page::list;
     if (shownPage == m_empty) return Page::empty;
+    if (shownPage && shownPage == m_filteredEmpty) return Page::filteredEmpty;
     if (shownPage == m_loading) return Page::loading;
     return Page::error;
 }
@@ -63,7 +66,9 @@ void RecordListArea::update() {
         setCurrentWidget(m_error->parentWidget());
         return;
     case RecordListModelBase::State::ready:
-        setCurrentWidget(m_shown->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_list);
+        if (m_shown->rowCount() > 0) setCurrentWidget(m_list);
+        else if (m_filteredEmpty && m_model->rowCount() > 0) setCurrentWidget(m_filteredEmpty);
+        else setCurrentWidget(m_empty);
         return;
     }
 }

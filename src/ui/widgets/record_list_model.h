@@ -25,6 +25,10 @@ public:
     QString error() const { return m_error; }
     // A failure of something the rows depend on (another stream) shown as the list's error.
     void setError(const QString& error) { setState(State::error, error); }
+    // When the row's record first arrived, as a rank: a larger rank arrived
+    // later. The records carry no time of their own, so the records of the
+    // first delivery rank in the store's order and later additions above them.
+    virtual qint64 arrival(int row) const = 0;
 
 signals:
     // Loading ended, an error arrived, or records arrived after an error.
@@ -59,6 +63,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_records.size()); }
     const QList<T>& records() const { return m_records; }
     const T& record(int row) const { return m_records.at(row); }
+    qint64 arrival(int row) const override { return m_arrivals.value(m_records.at(row).id); }
     const T* findRecord(const QString& id) const {
         for (const T& record : m_records)
             if (record.id == id) return &record;
@@ -68,7 +73,11 @@ public:
     void setRecords(QList<T> next) {
         QSet<QString> nextIds;
         nextIds.reserve(next.size());
-        for (const T& record : next) nextIds.insert(record.id);
+        for (const T& record : next) {
+            nextIds.insert(record.id);
+            // Ranked before the rows change, so a sorting view places new rows at once.
+            if (!m_arrivals.contains(record.id)) m_arrivals.insert(record.id, ++m_lastArrival);
+        }
         removeRowsMissingFrom(nextIds);
 
         QSet<QString> keptIds;
@@ -85,6 +94,7 @@ public:
             m_records = std::move(next);
             if (!m_records.isEmpty()) emit dataChanged(index(0), index(int(m_records.size()) - 1));
         }
+        m_arrivals.removeIf([&nextIds](const auto& entry) { return !nextIds.contains(entry.key()); });
         setState(State::ready);
         emit recordsChanged();
     }
@@ -130,4 +140,6 @@ private:
     }
 
     QList<T> m_records;
+    QHash<QString, qint64> m_arrivals;
+    qint64 m_lastArrival = 0;
 };

@@ -7,8 +7,11 @@
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
 #include "ui/widgets/record_list_model.h"
+#include "ui/widgets/sort_choice.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 RecordListPage::RecordListPage(RecordListModelBase* model, RecordFilterProxy* proxy, const RecordListPageSpec& spec,
@@ -38,18 +41,37 @@ RecordListPage::RecordListPage(RecordListModelBase* model, RecordFilterProxy* pr
     layout->addWidget(m_bar);
 
     m_search = new SearchField(QStringLiteral("Search by name"), QStringLiteral("Search by name"));
-    auto* searchRow = new QVBoxLayout;
+    auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 8);
-    searchRow->addWidget(m_search);
+    searchRow->setSpacing(16);
+    searchRow->addWidget(m_search, 1);
+    if (!spec.sortKey.isEmpty()) {
+        m_sort = new SortChoice(spec.sortKey, spec.sortName, proxy, this);
+        searchRow->addWidget(m_sort);
+    }
     layout->addLayout(searchRow);
     connect(m_search, &QLineEdit::textChanged, proxy, &RecordFilterProxy::setSearchText);
+
+    m_chips = new FilterChips(this);
+    m_chips->setContentsMargins(16, 0, 16, 8);
+    layout->addWidget(m_chips);
+    connect(m_chips, &FilterChips::clearRequested, this, &RecordListPage::clearFilters);
 
     m_view = new CardListView;
     m_view->setModel(proxy);
     m_view->setAccessibleName(spec.listName);
     m_view->setCardActions(spec.cardActions);
     m_view->setMenuActions(spec.menuActions);
-    m_area = new RecordListArea(model, proxy, m_view, new EmptyState(spec.emptyIcon, spec.emptyTitle, QString()));
+    m_empty = new EmptyState(spec.emptyIcon, spec.emptyTitle, spec.emptyMessage);
+    if (!spec.addLabel.isEmpty())
+        connect(m_empty->addButton(spec.addLabel), &QPushButton::clicked, this, &RecordListPage::addRequested);
+    if (spec.offerImport)
+        connect(m_empty->addButton(QStringLiteral("Import from a workbook")), &QPushButton::clicked, this,
+                &RecordListPage::importRequested);
+    m_filteredEmpty = new EmptyState(QStringLiteral("filter_list"), spec.filteredTitle, QString());
+    connect(m_filteredEmpty->addButton(QStringLiteral("Clear filters")), &QPushButton::clicked, this,
+            &RecordListPage::clearFilters);
+    m_area = new RecordListArea(model, proxy, m_view, m_empty, nullptr, m_filteredEmpty);
     layout->addWidget(m_area, 1);
 
     connect(m_view, &CardListView::actionTriggered, this, [this](const QString& action, const QModelIndex& index) {
@@ -65,6 +87,13 @@ RecordListPage::RecordListPage(RecordListModelBase* model, RecordFilterProxy* pr
         auto* add = new FloatingActionButton(QStringLiteral("add"), spec.addLabel, this);
         connect(add, &QPushButton::clicked, this, &RecordListPage::addRequested);
     }
+}
+
+void RecordListPage::setActiveFilters(QList<ActiveFilter> filters) { m_chips->setFilters(std::move(filters)); }
+
+void RecordListPage::clearFilters() {
+    m_search->clear();
+    emit clearFiltersRequested();
 }
 
 int RecordListPage::currentSourceRow() const {

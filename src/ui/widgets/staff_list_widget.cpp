@@ -9,7 +9,9 @@
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
+#include "ui/widgets/sort_choice.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -89,9 +91,16 @@ StaffListWidget::StaffListWidget(DataService& data, StaffListOptions options, QW
 
     m_search = new SearchField(QStringLiteral("Search staff..."), QStringLiteral("Search staff"), this);
     auto* searchStrip = new QWidget(this);
-    auto* searchRow = new QVBoxLayout(searchStrip);
+    auto* searchRow = new QHBoxLayout(searchStrip);
     searchRow->setContentsMargins(m_options.selectionMode ? 0 : 16, 8, m_options.selectionMode ? 0 : 16, 8);
-    searchRow->addWidget(m_search);
+    searchRow->setSpacing(16);
+    searchRow->addWidget(m_search, 1);
+    if (!m_options.selectionMode && !m_options.sortKey.isEmpty()) {
+        m_sort = new SortChoice(m_options.sortKey, QStringLiteral("Sort staff by"), m_proxy, searchStrip);
+        searchRow->addWidget(m_sort);
+    } else {
+        m_proxy->setOrder(RecordOrder::name);
+    }
     layout->addWidget(searchStrip);
 
     m_view = new CardListView(this);

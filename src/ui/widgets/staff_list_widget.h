@@ -3,7 +3,8 @@
 // and searchable by name or role. Browse mode is a page with a title whose
 // rows open a page the caller builds; selection mode sits in a dialog or
 // form, each row with a checkbox, and reports the selected identifiers (in
-// the order chosen) after every change.
+// the order chosen) after every change. Rows are in name order; a browse list
+// with a sort key offers the other orders too and remembers the choice.
 #include "models/models.h"
 #include "ui/widgets/record_list_model.h"
 
@@ -16,6 +17,7 @@ class DataService;
 class QLineEdit;
 class RecordFilterProxy;
 class RecordListArea;
+class SortChoice;
 
 // The line under a staff member's name.
 struct CardSubtitle {
@@ -26,6 +28,7 @@ struct CardSubtitle {
 
 struct StaffListOptions {
     QString title;
+    QString sortKey;  // the preference keeping a browse list's order ("sort/holidays")
     std::function<QWidget*(const EmployeeModel&)> detailBuilder;
     std::function<CardSubtitle(const EmployeeModel&)> subtitleBuilder;
     bool selectionMode = false;
@@ -68,6 +71,7 @@ public:
     CardListView* view() const { return m_view; }
     RecordListArea* area() const { return m_area; }
     QLineEdit* searchField() const { return m_search; }
+    SortChoice* sortChoice() const { return m_sort; }
     QStringList selectedIds() const { return m_model->selectedIds(); }
 
 private:
@@ -79,4 +83,5 @@ private:
     CardListView* m_view;
     RecordListArea* m_area;
     QLineEdit* m_search;
+    SortChoice* m_sort = nullptr;
 };

@@ -5,7 +5,10 @@
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/record_fields.h"
+#include "ui/widgets/name_order.h"
+#include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
+#include "ui/widgets/sort_choice.h"
 #include "ui/widgets/when_done.h"
 
 #include <QListView>
@@ -72,10 +75,11 @@ public:
         auto* box = new ChoiceBox(parent);
         box->setAccessibleName(QStringLiteral("Team Leader"));
         box->setPlaceholderText(QStringLiteral("Select Team Leader"));
-        QList<ChoiceBox::Choice> choices{{QStringLiteral("None"), QString()}};
-        choices.reserve(m_model->staff().size() + 1);
-        for (const EmployeeModel& staff : m_model->staff()) choices.append({staff.name, staff.id});
-        box->setChoices(choices);
+        QList<ChoiceBox::Choice> people;
+        people.reserve(m_model->staff().size());
+        for (const EmployeeModel& staff : m_model->staff()) people.append({staff.name, staff.id});
+        NameOrder::sort(people, [](const ChoiceBox::Choice& person) { return person.label; });
+        box->setChoices(QList<ChoiceBox::Choice>{{QStringLiteral("None"), QString()}} + people);
         box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::EditRole).toString())));
         connect(box, &QComboBox::activated, this, [this, box] {
             auto* self = const_cast<LeaderDelegate*>(this);
@@ -148,8 +152,12 @@ bool ClientAssignmentsModel::setData(const QModelIndex& index, const QVariant& v
 
 ClientAssignmentsTab::ClientAssignmentsTab(DataService& data, QWidget* parent) : QWidget(parent), m_data(data) {
     m_model = new ClientAssignmentsModel(this);
+    m_order = new RecordFilterProxy(this);
+    m_order->setSourceModel(m_model);
+    m_sort = new SortChoice(QStringLiteral("sort/client_assignments"), QStringLiteral("Sort clients by"), m_order, this);
+    m_sort->setContentsMargins(16, 0, 16, 4);
     m_view = new QListView;
-    m_view->setModel(m_model);
+    m_view->setModel(m_order);
     m_view->setItemDelegate(new LeaderDelegate(m_model, m_view));
     m_view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::CurrentChanged |
                             QAbstractItemView::EditKeyPressed);
@@ -158,10 +166,11 @@ ClientAssignmentsTab::ClientAssignmentsTab(DataService& data, QWidget* parent) :
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setAccessibleName(QStringLiteral("Client Assignments"));
     m_view->viewport()->setAutoFillBackground(false);
-    m_area = new RecordListArea(m_model, m_model, m_view,
+    m_area = new RecordListArea(m_model, m_order, m_view,
                                 new EmptyState(QStringLiteral("person_pin"), QStringLiteral("No Service Users found."), {}));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(m_sort, 0, Qt::AlignRight);
     layout->addWidget(m_area);
     connect(m_model, &ClientAssignmentsModel::leaderChosen, this, &ClientAssignmentsTab::chooseLeader);
 

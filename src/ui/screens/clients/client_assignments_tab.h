@@ -11,7 +11,9 @@
 
 class DataService;
 class QListView;
+class RecordFilterProxy;
 class RecordListArea;
+class SortChoice;
 
 class ClientAssignmentsModel : public RecordListModel<ServiceUserModel> {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
     explicit ClientAssignmentsTab(DataService& data, QWidget* parent = nullptr);
 
     ClientAssignmentsModel* model() const { return m_model; }
+    SortChoice* sortChoice() const { return m_sort; }
     QListView* view() const { return m_view; }
     RecordListArea* area() const { return m_area; }
     // Writes the client with the chosen team leader ("" for none).
@@ -51,6 +54,8 @@ public:
 private:
     DataService& m_data;
     ClientAssignmentsModel* m_model;
+    RecordFilterProxy* m_order;
+    SortChoice* m_sort;
     QListView* m_view;
     RecordListArea* m_area;
     std::unique_ptr<Subscription> m_staffStream;

@@ -6,6 +6,7 @@
 #include "ui/screens/important_dates/important_dates_list_screen.h"
 #include "ui/widgets/confirm_then_run.h"
 #include "ui/widgets/filter_sheet.h"
+#include "ui/widgets/name_order.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_page.h"
@@ -55,7 +56,12 @@ ClientsScreen::ClientsScreen(DataService& data, const QString& initialSearch, QW
                                  .activateAction = edit,
                                  .emptyIcon = QStringLiteral("person_pin"),
                                  .emptyTitle = QStringLiteral("No service users found"),
-                                 .addLabel = QStringLiteral("Add Service User")},
+                                 .emptyMessage = QStringLiteral("Add your clients one by one, or import them all from a workbook."),
+                                 .filteredTitle = QStringLiteral("No service users match the search or filters"),
+                                 .addLabel = QStringLiteral("Add Service User"),
+                                 .offerImport = true,
+                                 .sortKey = QStringLiteral("sort/clients"),
+                                 .sortName = QStringLiteral("Sort service users by")},
                                 this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,6 +70,12 @@ ClientsScreen::ClientsScreen(DataService& data, const QString& initialSearch, QW
     connect(m_page, &RecordListPage::actionTriggered, this, &ClientsScreen::runAction);
     connect(m_page, &RecordListPage::addRequested, this, [this] { openDialog(std::nullopt); });
     connect(m_page, &RecordListPage::filterRequested, this, &ClientsScreen::openFilters);
+    connect(m_page, &RecordListPage::importRequested, this,
+            [this] { emit navigationRequested({.screen = AppScreen::bulkUpload}); });
+    connect(m_page, &RecordListPage::clearFiltersRequested, this, [this] {
+        setGroupFilter(std::nullopt);
+        setLocationFilter(std::nullopt);
+    });
 
     m_model->subscribe([&data](QObject* context, StreamCallback<ServiceUserModel> onEvent) {
         return data.streamServiceUsers(context, std::move(onEvent));
@@ -78,19 +90,38 @@ void ClientsScreen::runAction(const QString& action, int sourceRow) {
     else if (action == deleteAction) confirmDelete(client);
 }
 
+QStringList ClientsScreen::groupFilterChoices() const {
+    QStringList others;
+    for (const ServiceUserModel& client : m_model->records())
+        if (!ServiceUserDialog::clientGroups().contains(client.group) && !others.contains(client.group))
+            others.append(client.group);
+    NameOrder::sort(others, [](const QString& name) { return name; });
+    return ServiceUserDialog::clientGroups() + others;
+}
+
 void ClientsScreen::setGroupFilter(const std::optional<QString>& group) {
     m_group = group;
     m_proxy->refilter();
+    showActiveFilters();
 }
 
 void ClientsScreen::setLocationFilter(const std::optional<QString>& location) {
     m_location = location;
     m_proxy->refilter();
+    showActiveFilters();
+}
+
+void ClientsScreen::showActiveFilters() {
+    QList<ActiveFilter> active;
+    if (m_group) active.append({QStringLiteral("Group: %1").arg(*m_group), [this] { setGroupFilter(std::nullopt); }});
+    if (m_location)
+        active.append({QStringLiteral("Location: %1").arg(*m_location), [this] { setLocationFilter(std::nullopt); }});
+    m_page->setActiveFilters(active);
 }
 
 void ClientsScreen::openFilters() {
     FilterSheet sheet(QStringLiteral("Filter Service Users"),
-                      {{QStringLiteral("Group"), ServiceUserDialog::clientGroups(), m_group,
+                      {{QStringLiteral("Group"), groupFilterChoices(), m_group,
                         [this](const std::optional<QString>& value) { setGroupFilter(value); }},
                        {QStringLiteral("Location"),
                         {QStringLiteral("Leicester"), QStringLiteral("Northampton")},

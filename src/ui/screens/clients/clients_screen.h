@@ -1,8 +1,10 @@
 #pragma once
 // The client register: a live, searchable and filterable list of client
 // cards with the new/edit dialog, delete, and a shortcut to each client's
-// important dates.
+// important dates. Its empty state leads to adding a client or to the bulk
+// data screen, which the screen asks the window for.
 #include "models/models.h"
+#include "ui/layout/app_screen.h"
 
 #include <QWidget>
 #include <optional>
@@ -21,6 +23,8 @@ public:
     RecordFilterProxy* proxy() const { return m_proxy; }
     ClientListModel* model() const { return m_model; }
 
+    // The fixed groups, then every other group a client is in (imported ones), by name.
+    QStringList groupFilterChoices() const;
     void setGroupFilter(const std::optional<QString>& group);
     void setLocationFilter(const std::optional<QString>& location);
     void openFilters();
@@ -28,8 +32,12 @@ public:
     void confirmDelete(const ServiceUserModel& client);
     void openImportantDates(const ServiceUserModel& client);
 
+signals:
+    void navigationRequested(const NavigationRequest& request);
+
 private:
     void runAction(const QString& action, int sourceRow);
+    void showActiveFilters();
 
     DataService& m_data;
     ClientListModel* m_model;

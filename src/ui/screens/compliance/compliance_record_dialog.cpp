@@ -5,6 +5,7 @@
 #include "services/data/data_service.h"
 #include "services/data/guarded_saves.h"
 #include "services/engine/compliance_display.h"
+#include "ui/widgets/name_order.h"
 #include "ui/widgets/date_button.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/material_icon.h"
@@ -42,6 +43,7 @@ ComplianceRecordDialog::ComplianceRecordDialog(DataService& data, const QList<Em
         people.append({employee.name, employee.id});
         known = known || employee.id == m_record.employeeId;
     }
+    NameOrder::sort(people, [](const ChoiceBox::Choice& person) { return person.label; });
     if (!known) people.append({QStringLiteral("Unknown"), m_record.employeeId});
     m_staff = new ChoiceBox(this);
     m_staff->setPlaceholderText(QStringLiteral("Select staff member"));

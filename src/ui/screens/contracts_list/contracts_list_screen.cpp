@@ -8,6 +8,7 @@ namespace {
 StaffListWidget* contractsList(DataService& data) {
     StaffListOptions options;
     options.title = QStringLiteral("Staff Contracts");
+    options.sortKey = QStringLiteral("sort/contracts");
     options.subtitleBuilder = [](const EmployeeModel& staff) {
         const bool active = staff.contractStatus == QStringLiteral("Active");
         return CardSubtitle{QStringLiteral("Status: %1").arg(staff.contractStatus),

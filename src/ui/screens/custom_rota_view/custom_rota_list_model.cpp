@@ -15,10 +15,12 @@ QString staffLine(const CustomRotaRow& row) { return QStringLiteral("Staff: ") +
 
 CustomRotaListModel::CustomRotaListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void CustomRotaListModel::setRows(std::shared_ptr<const std::vector<CustomRotaRow>> rows, std::vector<int> picked) {
+void CustomRotaListModel::setRows(std::shared_ptr<const std::vector<CustomRotaRow>> rows, std::vector<int> picked,
+                                  bool withMonth) {
     beginResetModel();
     m_rows = std::move(rows);
     m_picked = std::move(picked);
+    m_withMonth = withMonth;
     endResetModel();
 }
 
@@ -35,6 +37,7 @@ QVariant CustomRotaListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return title(r);
     case StaffRole: return staffLine(r);
     case DateRole: return r.date;
+    case DayRole: return dateText(r.date, m_withMonth ? QStringLiteral("dd MMM") : QStringLiteral("dd"));
     case ColorRole: return QColor::fromRgba(QRgb(r.colorValue));
     case Qt::AccessibleTextRole:
         return dateText(r.date, QStringLiteral("ddd dd MMM yyyy")) + QStringLiteral(", ") + title(r) +
@@ -61,7 +64,10 @@ void CustomRotaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 
     const QDate date = index.data(CustomRotaListModel::DateRole).toDate();
-    const QRect dayBox(card.left() + 8, card.top(), 48, card.height());
+    const QString day = index.data(CustomRotaListModel::DayRole).toString();
+    // The same width on every row of a view, so the titles line up.
+    const int dayWidth = day.size() > 2 ? QFontMetrics(option.font).horizontalAdvance(QStringLiteral("00 Mmm")) + 12 : 48;
+    const QRect dayBox(card.left() + 8, card.top(), std::max(48, dayWidth), card.height());
     QFont bold = option.font;
     bold.setBold(true);
     painter->setFont(bold);
@@ -71,7 +77,7 @@ void CustomRotaRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(option.font);
     painter->setPen(QColor::fromRgb(scheme.onSurface));
     painter->drawText(dayBox.adjusted(0, dayBox.height() / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                      date.toString(QStringLiteral("dd")));
+                      day);
 
     const QRect bar(card.right() - 16, card.center().y() - 20, 4, 40);
     const QRect text(dayBox.right() + 12, card.top() + 6, bar.left() - dayBox.right() - 24, card.height() - 12);

@@ -1,6 +1,7 @@
 #include "ui/screens/custom_rota_view/custom_rota_view_screen.h"
 
 #include "models/app_error.h"
+#include "models/count_text.h"
 #include "models/date_text.h"
 #include "services/print/custom_rota_print.h"
 #include "services/print/native_print_service.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/loading_indicator.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/message_bar.h"
+#include "ui/widgets/name_order.h"
 #include "ui/widgets/screen_bar.h"
 
 #include <QComboBox>
@@ -62,15 +64,19 @@ QWidget* labelled(const QString& label, QWidget* field) {
     return box;
 }
 
-// Fills a filter with its "all" entry and one entry per record, keeping the
-// chosen identifier when it is still there.
+// Fills a filter with its "all" entry and one entry per record (people by
+// name, so typing a name's first letters finds them), keeping the chosen
+// identifier when it is still there.
 template <class Records>
-void refill(QComboBox* box, const QString& allLabel, const Records& records) {
+void refill(QComboBox* box, const QString& allLabel, const Records& records, bool byName) {
     const QVariant chosen = box->currentData();
     const QSignalBlocker blocker(box);
     box->clear();
     box->addItem(allLabel);
-    for (const auto& record : records) box->addItem(record.name, record.id);
+    QList<std::pair<QString, QString>> entries;
+    for (const auto& record : records) entries.append({record.name, record.id});
+    if (byName) NameOrder::sort(entries, [](const auto& entry) { return entry.first; });
+    for (const auto& [name, id] : entries) box->addItem(name, id);
     const int at = chosen.isValid() ? box->findData(chosen) : -1;
     box->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -109,6 +115,12 @@ CustomRotaViewScreen::CustomRotaViewScreen(const ScreenContext& context, QWidget
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
+    m_rowCount = new QLabel;
+    m_rowCount->setTextFormat(Qt::PlainText);
+    m_rowCount->setProperty("textStyle", "bodySmall");
+    m_rowCount->setContentsMargins(24, 8, 24, 0);
+    m_rowCount->hide();
+    column->addWidget(m_rowCount);
 
     m_results = new QStackedWidget;
     m_loading = new QWidget;
@@ -198,6 +210,7 @@ QWidget* CustomRotaViewScreen::currentPage() const { return m_results->currentWi
 
 void CustomRotaViewScreen::setLoading(bool loading) {
     if (loading) m_results->setCurrentWidget(m_loading);
+    m_rowCount->hide();
     m_filterPanel->setEnabled(!loading);
     m_print->setEnabled(!loading);
 }
@@ -242,9 +255,9 @@ void CustomRotaViewScreen::apply(const Result<CustomRotaData>& result, int load)
 void CustomRotaViewScreen::fillFilters() {
     const CustomRotaData none;
     const CustomRotaData& d = m_loaded ? *m_loaded : none;
-    refill(m_staffFilter, QStringLiteral("All Staff"), d.staff);
-    refill(m_clientFilter, QStringLiteral("All Clients"), d.clients);
-    refill(m_shiftFilter, QStringLiteral("All Shifts"), d.patterns);
+    refill(m_staffFilter, QStringLiteral("All Staff"), d.staff, true);
+    refill(m_clientFilter, QStringLiteral("All Clients"), d.clients, true);
+    refill(m_shiftFilter, QStringLiteral("All Shifts"), d.patterns, false);
 }
 
 CustomRotaFilters CustomRotaViewScreen::filters() const {
@@ -258,7 +271,11 @@ void CustomRotaViewScreen::filterRows() {
 void CustomRotaViewScreen::showRows() {
     std::vector<int> picked = filterCustomRotaRows(*m_loaded->rows, m_rangeStart, m_rangeEnd, filters());
     const bool empty = picked.empty();
-    m_model->setRows(m_loaded->rows, std::move(picked));
+    m_rowCount->setText(countText(qsizetype(picked.size()), QStringLiteral("row"), QStringLiteral("rows")));
+    m_rowCount->setAccessibleName(m_rowCount->text());
+    m_rowCount->show();
+    const bool withMonth = QDate(m_rangeStart.year(), m_rangeStart.month(), 1) != QDate(m_rangeEnd.year(), m_rangeEnd.month(), 1);
+    m_model->setRows(m_loaded->rows, std::move(picked), withMonth);
     m_results->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_list);
 }
 

@@ -16,6 +16,7 @@ class CustomRotaListModel;
 class EmptyState;
 class ErrorRetry;
 class QComboBox;
+class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
@@ -51,6 +52,7 @@ public:
     QToolButton* printButton() const { return m_print; }
     QToolButton* refreshButton() const { return m_refresh; }
     QListView* list() const { return m_list; }
+    QLabel* rowCountLabel() const { return m_rowCount; }
     CustomRotaListModel* model() const { return m_model; }
     EmptyState* emptyState() const { return m_empty; }
     ErrorRetry* error() const { return m_error; }
@@ -89,5 +91,6 @@ private:
     ErrorRetry* m_error = nullptr;
     EmptyState* m_empty = nullptr;
     QListView* m_list = nullptr;
+    QLabel* m_rowCount = nullptr;
     CustomRotaListModel* m_model = nullptr;
 };

@@ -6,7 +6,9 @@
 #include "ui/screens/employees/employee_list_model.h"
 #include "ui/widgets/app_help.h"
 #include "ui/widgets/confirm_then_run.h"
+#include "models/group_names.h"
 #include "ui/widgets/filter_sheet.h"
+#include "ui/widgets/name_order.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_page.h"
@@ -55,8 +57,7 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
     m_proxy->setSourceModel(m_model);
     m_proxy->setRowFilter([this](int row) {
         const EmployeeModel& staff = m_model->record(row);
-        return (!m_status || staff.contractStatus == *m_status) &&
-               (!m_group || staff.assignedGroups.contains(*m_group));
+        return (!m_status || staff.contractStatus == *m_status) && (!m_group || inGroup(staff));
     });
     m_page = new RecordListPage(m_model, m_proxy,
                                 {.title = QStringLiteral("Staff Management"),
@@ -68,7 +69,12 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
                                  .activateAction = edit,
                                  .emptyIcon = QStringLiteral("people"),
                                  .emptyTitle = QStringLiteral("No employees found"),
-                                 .addLabel = QStringLiteral("Add Employee")},
+                                 .emptyMessage = QStringLiteral("Add your staff one by one, or import them all from a workbook."),
+                                 .filteredTitle = QStringLiteral("No employees match the search or filters"),
+                                 .addLabel = QStringLiteral("Add Employee"),
+                                 .offerImport = true,
+                                 .sortKey = QStringLiteral("sort/staff"),
+                                 .sortName = QStringLiteral("Sort staff by")},
                                 this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,6 +83,12 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
     connect(m_page, &RecordListPage::actionTriggered, this, &EmployeesScreen::runAction);
     connect(m_page, &RecordListPage::addRequested, this, [this] { openDialog(std::nullopt); });
     connect(m_page, &RecordListPage::filterRequested, this, &EmployeesScreen::openFilters);
+    connect(m_page, &RecordListPage::importRequested, this,
+            [this] { emit navigationRequested({.screen = AppScreen::bulkUpload}); });
+    connect(m_page, &RecordListPage::clearFiltersRequested, this, [this] {
+        setStatusFilter(std::nullopt);
+        setGroupFilter(std::nullopt);
+    });
 
     m_model->subscribe([&data](QObject* context, StreamCallback<EmployeeModel> onEvent) {
         return data.streamEmployees(context, std::move(onEvent));
@@ -85,12 +97,17 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
         data.fetchServiceUsers(), this,
         [this](const QList<ServiceUserModel>& clients) {
             QHash<QString, QString> namesById;
+            QStringList names;
             for (const ServiceUserModel& client : clients) {
-                m_groups.append(client.name);
+                names.append(client.name);
                 namesById.insert(client.id, client.name);
             }
+            NameOrder::sort(names, [](const QString& name) { return name; });
+            m_groups.append(names);
             m_model->setClientNames(namesById);
             m_clientNames = namesById;
+            // Memberships by identifier now show, and filter by, the client's name.
+            m_proxy->refilter();
         },
         [](const QString&) {});
 }
@@ -103,14 +120,40 @@ void EmployeesScreen::runAction(const QString& action, int sourceRow) {
     else if (action == deleteAction) confirmDelete(staff);
 }
 
+bool EmployeesScreen::inGroup(const EmployeeModel& staff) const {
+    for (const QString& entry : staff.assignedGroups)
+        if (GroupNames::shown(entry, m_clientNames) == *m_group) return true;
+    return false;
+}
+
+QStringList EmployeesScreen::groupFilterChoices() const {
+    QStringList choices = m_groups;
+    for (const EmployeeModel& staff : m_model->records())
+        for (const QString& entry : staff.assignedGroups)
+            if (const QString shown = GroupNames::shown(entry, m_clientNames); !choices.contains(shown))
+                choices.append(shown);
+    NameOrder::sort(choices, [](const QString& name) { return name; });
+    return choices;
+}
+
 void EmployeesScreen::setStatusFilter(const std::optional<QString>& status) {
     m_status = status;
     m_proxy->refilter();
+    showActiveFilters();
 }
 
 void EmployeesScreen::setGroupFilter(const std::optional<QString>& group) {
     m_group = group;
     m_proxy->refilter();
+    showActiveFilters();
+}
+
+void EmployeesScreen::showActiveFilters() {
+    QList<ActiveFilter> active;
+    if (m_status)
+        active.append({QStringLiteral("Contract Status: %1").arg(*m_status), [this] { setStatusFilter(std::nullopt); }});
+    if (m_group) active.append({QStringLiteral("Group: %1").arg(*m_group), [this] { setGroupFilter(std::nullopt); }});
+    m_page->setActiveFilters(active);
 }
 
 void EmployeesScreen::openFilters() {
@@ -119,7 +162,7 @@ void EmployeesScreen::openFilters() {
                         {QStringLiteral("Active"), QStringLiteral("Expired")},
                         m_status,
                         [this](const std::optional<QString>& value) { setStatusFilter(value); }},
-                       {QStringLiteral("Group"), m_groups, m_group,
+                       {QStringLiteral("Group"), groupFilterChoices(), m_group,
                         [this](const std::optional<QString>& value) { setGroupFilter(value); }}},
                       this);
     sheet.exec();

@@ -1,8 +1,10 @@
 #pragma once
 // The staff register: a live, searchable and filterable list of staff cards
 // with the new/edit dialog, delete, and a shortcut to each person's
-// availability grid.
+// availability grid. Its empty state leads to adding someone or to the bulk
+// data screen, which the screen asks the window for.
 #include "models/models.h"
+#include "ui/layout/app_screen.h"
 
 #include <QHash>
 #include <QWidget>
@@ -22,6 +24,9 @@ public:
     RecordFilterProxy* proxy() const { return m_proxy; }
     EmployeeListModel* model() const { return m_model; }
     const QStringList& groups() const { return m_groups; }
+    // What the group filter offers: the groups the dialog offers and every
+    // group a staff member is in, by the names they show.
+    QStringList groupFilterChoices() const;
 
     void setStatusFilter(const std::optional<QString>& status);
     void setGroupFilter(const std::optional<QString>& group);
@@ -31,8 +36,13 @@ public:
     void confirmDelete(const EmployeeModel& employee);
     void openAvailability(const EmployeeModel& employee);
 
+signals:
+    void navigationRequested(const NavigationRequest& request);
+
 private:
     void runAction(const QString& action, int sourceRow);
+    bool inGroup(const EmployeeModel& staff) const;
+    void showActiveFilters();
 
     DataService& m_data;
     EmployeeListModel* m_model;

@@ -59,6 +59,7 @@ GroupMembersManager::GroupMembersManager(DataService& data, QWidget* parent) : Q
     m_staff = new StaffListModel({}, false, {}, this);
     m_memberFilter = new RecordFilterProxy(this);
     m_memberFilter->setSourceModel(m_staff);
+    m_memberFilter->setOrder(RecordOrder::name);
     m_memberFilter->setRowFilter(
         [this](int row) { return m_client.assignedStaffIds.contains(m_staff->record(row).id); });
     m_members = new CardListView(this);

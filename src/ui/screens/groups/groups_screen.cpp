@@ -6,7 +6,9 @@
 #include "ui/widgets/app_help.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/empty_state.h"
+#include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
+#include "ui/widgets/sort_choice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,15 +71,20 @@ GroupsScreen::GroupsScreen(DataService& data, QWidget* parent) : QWidget(parent)
     leftColumn->addLayout(header);
 
     m_clients = new ClientGroupListModel(this);
+    m_order = new RecordFilterProxy(this);
+    m_order->setSourceModel(m_clients);
+    m_sort = new SortChoice(QStringLiteral("sort/groups"), QStringLiteral("Sort client groups by"), m_order, left);
+    m_sort->setContentsMargins(16, 0, 16, 4);
+    leftColumn->addWidget(m_sort);
     m_clientList = new CardListView(left);
-    m_clientList->setModel(m_clients);
+    m_clientList->setModel(m_order);
     m_clientList->setTrailing(CardListView::Trailing::chevron);
     m_clientList->setAccessibleName(QStringLiteral("Client Groups"));
     connect(m_clientList, &CardListView::cardActivated, this,
-            [this](const QModelIndex& index) { selectClient(m_clients->record(index.row())); });
+            [this](const QModelIndex& index) { selectClient(m_clients->record(m_order->mapToSource(index).row())); });
     auto* empty = new EmptyState(QStringLiteral("groups"), QStringLiteral("No clients yet"),
                                  QStringLiteral("Clients added on the Clients screen appear here."), left);
-    m_clientArea = new RecordListArea(m_clients, m_clients, m_clientList, empty, left);
+    m_clientArea = new RecordListArea(m_clients, m_order, m_clientList, empty, left);
     leftColumn->addWidget(m_clientArea, 1);
     row->addWidget(left);
 

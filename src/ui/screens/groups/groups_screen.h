@@ -13,7 +13,9 @@ class CardListView;
 class DataService;
 class GroupMembersManager;
 class QStackedWidget;
+class RecordFilterProxy;
 class RecordListArea;
+class SortChoice;
 
 class ClientGroupListModel : public RecordListModel<ServiceUserModel> {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
 
     ClientGroupListModel* clients() const { return m_clients; }
     CardListView* clientList() const { return m_clientList; }
+    SortChoice* sortChoice() const { return m_sort; }
     GroupMembersManager* manager() const { return m_manager; }
     const std::optional<ServiceUserModel>& selectedClient() const { return m_selectedClient; }
     void selectClient(const ServiceUserModel& client);
@@ -44,6 +47,8 @@ private:
     DataService& m_data;
     std::optional<ServiceUserModel> m_selectedClient;
     ClientGroupListModel* m_clients;
+    RecordFilterProxy* m_order;
+    SortChoice* m_sort;
     CardListView* m_clientList;
     RecordListArea* m_clientArea;
     QStackedWidget* m_right;

@@ -9,6 +9,7 @@ namespace {
 StaffListWidget* holidaysList(DataService& data) {
     StaffListOptions options;
     options.title = QStringLiteral("Staff Holidays");
+    options.sortKey = QStringLiteral("sort/holidays");
     options.subtitleBuilder = [](const EmployeeModel& staff) {
         return CardSubtitle{countText(staff.holidays.size(), QStringLiteral("booked holiday"), QStringLiteral("booked holidays")), {}, false};
     };

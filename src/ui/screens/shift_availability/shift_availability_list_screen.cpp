@@ -7,6 +7,7 @@ ShiftAvailabilityListScreen::ShiftAvailabilityListScreen(DataService& data, QWid
     : PageStack(nullptr, parent) {
     m_list = new StaffListWidget(
         data, {.title = QStringLiteral("Shift Availability"),
+               .sortKey = QStringLiteral("sort/shift_availability"),
                .detailBuilder = [&data](const EmployeeModel& staff) { return new AvailabilityGridScreen(data, staff); },
                .subtitleBuilder = [](const EmployeeModel&) {
                    return CardSubtitle{QStringLiteral("Tap to manage shifts")};

@@ -5,7 +5,9 @@
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/initial_badge.h"
 #include "ui/widgets/message_bar.h"
+#include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
+#include "ui/widgets/sort_choice.h"
 #include "ui/widgets/when_done.h"
 
 #include <QVBoxLayout>
@@ -59,17 +61,22 @@ GeneralTeamLeadersTab::GeneralTeamLeadersTab(DataService& data, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
     m_model = new GeneralTeamLeaderModel(this);
+    m_order = new RecordFilterProxy(this);
+    m_order->setSourceModel(m_model);
+    m_sort = new SortChoice(QStringLiteral("sort/general_team_leaders"), QStringLiteral("Sort staff by"), m_order, this);
+    m_sort->setContentsMargins(16, 0, 16, 4);
+    layout->addWidget(m_sort, 0, Qt::AlignRight);
     m_view = new CardListView(this);
-    m_view->setModel(m_model);
+    m_view->setModel(m_order);
     m_view->setTrailing(CardListView::Trailing::checkbox);
     m_view->setAccessibleName(QStringLiteral("General Team Leaders"));
     connect(m_view, &CardListView::cardActivated, this, [this](const QModelIndex& index) {
-        const EmployeeModel& staff = m_model->record(index.row());
+        const EmployeeModel& staff = m_model->record(m_order->mapToSource(index).row());
         setFlag(staff, !staff.isGeneralTeamLeader);
     });
     connect(m_model, &GeneralTeamLeaderModel::flagRequested, this, &GeneralTeamLeadersTab::setFlag);
     auto* empty = new EmptyState(QStringLiteral("people"), QStringLiteral("No staff yet"), {}, this);
-    m_area = new RecordListArea(m_model, m_model, m_view, empty, this);
+    m_area = new RecordListArea(m_model, m_order, m_view, empty, this);
     layout->addWidget(m_area);
     m_model->subscribe([&data](QObject* context, StreamCallback<EmployeeModel> onEvent) {
         return data.streamEmployees(context, std::move(onEvent));

@@ -9,7 +9,9 @@
 
 class CardListView;
 class DataService;
+class RecordFilterProxy;
 class RecordListArea;
+class SortChoice;
 
 class GeneralTeamLeaderModel : public RecordListModel<EmployeeModel> {
     Q_OBJECT
@@ -31,6 +33,7 @@ class GeneralTeamLeadersTab : public QWidget {
 public:
     explicit GeneralTeamLeadersTab(DataService& data, QWidget* parent = nullptr);
     GeneralTeamLeaderModel* model() const { return m_model; }
+    SortChoice* sortChoice() const { return m_sort; }
     CardListView* view() const { return m_view; }
     RecordListArea* area() const { return m_area; }
 
@@ -39,6 +42,8 @@ public:
 private:
     DataService& m_data;
     GeneralTeamLeaderModel* m_model;
+    RecordFilterProxy* m_order;
+    SortChoice* m_sort;
     CardListView* m_view;
     RecordListArea* m_area;
 };
