@@ -1,6 +1,7 @@
 // The order of record lists and of drop-downs of people: names as a manager
 // reads them, the newest first, or as stored; each list keeps its own choice.
 #include "services/data/data_service.h"
+#include "support/item_list_model.h"
 #include "support/scoped_settings.h"
 #include "support/store_test_support.h"
 #include "ui/screens/clients/client_assignments_tab.h"
@@ -30,21 +31,8 @@
 
 namespace {
 
-struct Item {
-    QString id;
-    QString name;
-};
-
-class ItemModel : public RecordListModel<Item> {
-public:
-    using RecordListModel<Item>::RecordListModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return {};
-        if (role == Qt::DisplayRole) return record(index.row()).name;
-        if (role == IdRole) return record(index.row()).id;
-        return {};
-    }
-};
+using test::Item;
+using test::ItemModel;
 
 QStringList shownNames(const QAbstractItemModel& model) {
     QStringList names;

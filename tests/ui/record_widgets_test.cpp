@@ -1,5 +1,6 @@
 #include "services/data/data_service.h"
 #include "support/fake_stores.h"
+#include "support/item_list_model.h"
 #include "support/test_support.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/confirm_then_run.h"
@@ -26,21 +27,8 @@
 
 namespace {
 
-struct Item {
-    QString id;
-    QString name;
-};
-
-class ItemModel : public RecordListModel<Item> {
-public:
-    using RecordListModel<Item>::RecordListModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return {};
-        if (role == Qt::DisplayRole) return record(index.row()).name;
-        if (role == IdRole) return record(index.row()).id;
-        return {};
-    }
-};
+using test::Item;
+using test::ItemModel;
 
 QList<Item> items(const QStringList& ids) {
     QList<Item> list;
