@@ -8,6 +8,7 @@
 #include "services/print/rota_pdf_service.h"
 #include "ui/screens/custom_rota_view/custom_rota_list_model.h"
 #include "ui/widgets/app_help.h"
+#include "ui/widgets/calendar_export_dialogs.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/error_retry.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTextStream>
 #include <QToolButton>
@@ -106,7 +108,9 @@ CustomRotaViewScreen::CustomRotaViewScreen(const ScreenContext& context, QWidget
     bar->addAction(new HelpButton(helpTopic()));
     m_print = bar->addIconButton(QStringLiteral("print"), QStringLiteral("Print this view as PDF"));
     m_refresh = bar->addIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"));
+    m_exportCalendars = bar->addIconButton(QStringLiteral("event"), QStringLiteral("Export calendars…"));
     connect(m_print, &QToolButton::clicked, this, &CustomRotaViewScreen::print);
+    connect(m_exportCalendars, &QToolButton::clicked, this, &CustomRotaViewScreen::exportCalendars);
     connect(m_refresh, &QToolButton::clicked, this, &CustomRotaViewScreen::loadData);
     column->addWidget(bar);
     column->addWidget(buildFilters());
@@ -213,6 +217,7 @@ void CustomRotaViewScreen::setLoading(bool loading) {
     m_rowCount->hide();
     m_filterPanel->setEnabled(!loading);
     m_print->setEnabled(!loading);
+    m_exportCalendars->setEnabled(!loading);
 }
 
 void CustomRotaViewScreen::loadData() {
@@ -305,4 +310,18 @@ void CustomRotaViewScreen::print() {
         .onFailed(this, [this] {
             MessageBar::show(this, QStringLiteral("Print Error: %1").arg(errorMessage(std::current_exception())));
         });
+}
+
+void CustomRotaViewScreen::exportCalendars() {
+    if (!m_loaded) return;
+    QStringList staffIds;
+    QSet<QString> seen;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        const QString& id = m_model->row(i).staffId;
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            staffIds << id;
+        }
+    }
+    CalendarExportDialogs::askForEach(this, *m_loaded, staffIds, {m_rangeStart, m_rangeEnd});
 }

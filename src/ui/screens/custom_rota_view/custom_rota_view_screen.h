@@ -43,6 +43,8 @@ public:
     void loadData();
     void loadAssignmentsInRange();
     void print();
+    // One calendar file per staff member of the listed rows, into a folder asked for.
+    void exportCalendars();
 
     QPushButton* startTile() const { return m_startTile; }
     QPushButton* endTile() const { return m_endTile; }
@@ -50,6 +52,7 @@ public:
     QComboBox* clientFilter() const { return m_clientFilter; }
     QComboBox* shiftFilter() const { return m_shiftFilter; }
     QToolButton* printButton() const { return m_print; }
+    QToolButton* exportCalendarsButton() const { return m_exportCalendars; }
     QToolButton* refreshButton() const { return m_refresh; }
     QListView* list() const { return m_list; }
     QLabel* rowCountLabel() const { return m_rowCount; }
@@ -79,6 +82,7 @@ private:
     int m_load = 0;
 
     QToolButton* m_print = nullptr;
+    QToolButton* m_exportCalendars = nullptr;
     QToolButton* m_refresh = nullptr;
     QWidget* m_filterPanel = nullptr;
     QPushButton* m_startTile = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/screens/employees/employee_dialog.h"
 #include "ui/screens/employees/employee_list_model.h"
 #include "ui/widgets/app_help.h"
+#include "ui/widgets/calendar_export_dialogs.h"
 #include "ui/widgets/confirm_then_run.h"
 #include "models/group_names.h"
 #include "ui/widgets/filter_sheet.h"
@@ -22,6 +23,7 @@ namespace {
 const QString editAvailability = QStringLiteral("Edit Availability");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
+const QString exportCalendar = QStringLiteral("Export calendar…");
 
 HelpTopic employeesHelp() {
     return {QStringLiteral("Employees"),
@@ -65,7 +67,9 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
                                  .withFilter = true,
                                  .listName = QStringLiteral("Staff"),
                                  .cardActions = {{editAvailability, QStringLiteral("calendar_month")}},
-                                 .menuActions = {{edit, QStringLiteral("edit")}, {deleteAction, QStringLiteral("delete"), true}},
+                                 .menuActions = {{edit, QStringLiteral("edit")},
+                                                 {exportCalendar, QStringLiteral("event")},
+                                                 {deleteAction, QStringLiteral("delete"), true}},
                                  .activateAction = edit,
                                  .emptyIcon = QStringLiteral("people"),
                                  .emptyTitle = QStringLiteral("No employees found"),
@@ -118,6 +122,7 @@ void EmployeesScreen::runAction(const QString& action, int sourceRow) {
     if (action == editAvailability) openAvailability(staff);
     else if (action == edit) openDialog(staff);
     else if (action == deleteAction) confirmDelete(staff);
+    else if (action == exportCalendar) CalendarExportDialogs::askForStaff(this, m_data, staff);
 }
 
 bool EmployeesScreen::inGroup(const EmployeeModel& staff) const {
