@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <algorithm>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -37,10 +38,14 @@ protected:
         cara.name = "Cara";
         cara.address = "2 Mill Lane";
         await(data.addServiceUser(cara));
+        // The store lists staff by identifier, which is random: find each by name.
         const QList<EmployeeModel> staff = await(data.fetchEmployees());
+        const auto named = [&](const QString& name) {
+            return *std::find_if(staff.begin(), staff.end(), [&](const EmployeeModel& e) { return e.name == name; });
+        };
         AssignmentMap live;
-        for (int i = 0; i < 3; ++i) live.set(slot(i, "am"), staff[0]);
-        live.set(slot(1, "pm"), staff[1]);
+        for (int i = 0; i < 3; ++i) live.set(slot(i, "am"), named("Ann Lee"));
+        live.set(slot(1, "pm"), named("Bo Tan"));
         await(data.saveRotaRange(today.addDays(-7), today.addDays(7), live, false));
     }
 
