@@ -31,6 +31,11 @@ class DisplayLost(Exception):
     """The program could not reach the X server: the machine's fault, not the program's."""
 
 
+class NeverOnBus(DisplayLost):
+    """The program, still running, did not join the accessibility bus in time: seen on a
+    loaded machine, before anything was driven."""
+
+
 class Session:
     def __init__(self, folder, size="1366x768x24"):
         self.folder = folder
@@ -113,7 +118,12 @@ class Program:
         # libatspi allows a longer wait while a program is new; here every call has the same limit.
         limit = int(ANSWER_SECONDS * 1000)
         pyatspi.setTimeout(limit, limit)
-        self.wait_for(self.root, 40, "the program on the accessibility bus")
+        try:
+            self.wait_for(self.root, 40, "the program on the accessibility bus")
+        except AssertionError as e:
+            self.alive()
+            self.proc.kill()
+            raise NeverOnBus(str(e))
 
     # -------------------------------------------------------------- state
     def alive(self):

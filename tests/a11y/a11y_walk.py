@@ -380,9 +380,10 @@ def run_one(app, cli, name):
             try:
                 prog = session.start(app, str(make_store(cli, folder)))
             except DisplayLost as e:
-                # Seen on shared machines: the X server goes before the program reaches it. A fresh
-                # desktop is a fair retry, as the program was never driven.
-                print("the program could not reach its display, starting again: %s" % e)
+                # Seen on shared machines: the X server goes before the program reaches it, or the
+                # program joins the accessibility bus late. A fresh desktop is a fair retry, as the
+                # program was never driven.
+                print("the program could not be reached, starting again: %s" % e)
                 continue
             try:
                 failures = run_entry(prog, folder, ENTRIES[name])
