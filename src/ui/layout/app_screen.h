@@ -33,9 +33,9 @@ QString screenLabel(AppScreen screen);
 // become none.
 struct NavigationRequest {
     AppScreen screen = AppScreen::dashboard;
-    std::optional<QString> employeeSearchQuery;
-    std::optional<QString> clientSearchQuery;
-    std::optional<QString> importantDatesClientId;
+    std::optional<QString> employeeSearchQuery{};
+    std::optional<QString> clientSearchQuery{};
+    std::optional<QString> importantDatesClientId{};
 };
 
 using NavigateHandler = std::function<void(const NavigationRequest&)>;
@@ -47,7 +47,7 @@ class DataService;
 struct ScreenContext {
     DataService& data;
     NavigateHandler navigate;                      // the screens' navigation requests
-    std::optional<QString> employeeSearchQuery;    // initial search of the staff screen
-    std::optional<QString> clientSearchQuery;      // initial search of the clients screen
-    std::optional<QString> importantDatesClientId; // client whose dates open
+    std::optional<QString> employeeSearchQuery{};    // initial search of the staff screen
+    std::optional<QString> clientSearchQuery{};      // initial search of the clients screen
+    std::optional<QString> importantDatesClientId{}; // client whose dates open
 };
