@@ -116,6 +116,10 @@ struct RotaWorld {
         putPattern(pattern("am", "AM", "08:00", "14:00"));
         putPattern(pattern("pm", "PM", "14:00", "20:00"));
     }
+    // A load still running when a test ends holds the switchable store in its
+    // continuation; it must finish before the store goes, or the store would
+    // end on the worker while this thread ends the rest.
+    ~RotaWorld() { temp.store->waitForQueuedJobs(); }
 
     static ShiftPattern pattern(const QString& id, const QString& name, const QString& start, const QString& end) {
         ShiftPattern p;

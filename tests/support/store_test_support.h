@@ -62,6 +62,11 @@ inline void stopFailingInserts(const QString& databasePath, const QString& colle
 
 struct TempStore {
     TempStore() : store(await(SqliteStore::open(dir.path()))) {}
+    // A load still running when a test ends would otherwise release the store
+    // on its worker, while the folder is already being removed.
+    ~TempStore() {
+        if (store) store->waitForQueuedJobs();
+    }
     QString databasePath() const { return AppPaths::databasePath(dir.path()); }
 
     QTemporaryDir dir;

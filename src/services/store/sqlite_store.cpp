@@ -169,6 +169,8 @@ SqliteStore::~SqliteStore() {
     delete m_worker;
 }
 
+void SqliteStore::waitForQueuedJobs() { m_worker->waitForDone(); }
+
 QString SqliteStore::busyMessage() {
     return QStringLiteral("Another program is writing to your data. Try again in a moment.");
 }

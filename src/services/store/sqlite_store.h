@@ -38,6 +38,12 @@ public:
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
+
+    // Waits until every job queued so far, with the continuations that run on
+    // the worker as it finishes them, has run. An owner about to let the store
+    // go calls it, so that no such continuation is left holding the last
+    // reference (the store would then end on its worker, after its owner).
+    void waitForQueuedJobs();
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     QFuture<DocList> getAll(const QString& collection) override;
