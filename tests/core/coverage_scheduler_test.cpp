@@ -113,8 +113,9 @@ TEST(CoverageScheduler, AMovedCarerSaysWhomTheyCover) {
     // "Fill in order" gave A both carers; the one in A's second place moves.
     EXPECT_EQ(ids(r), QStringList({"A_2024-05-06_am=a", "B_2024-05-06_am=b"}));
     ASSERT_EQ(r.reasons.size(), 2u);
-    EXPECT_EQ(r.reasons[1].second, QString::fromUtf8("Group match (General) +300 \u00b7 Location match (Leicester) +200 "
-                                                     "\u00b7 Within contracted hours +50 \u00b7 Moved to cover Client B"));
+    EXPECT_EQ(r.reasons[1].second,
+              QString::fromUtf8("Group match (General) +300 \u00b7 Location match (Leicester) +200 "
+                                "\u00b7 Within contracted hours +50 \u00b7 Moved to cover Client B"));
     ASSERT_EQ(r.warnings.size(), 1);
     EXPECT_EQ(r.warnings[0].slotId, "A_2024-05-06_am_1");
     EXPECT_EQ(scheduleCoverage(slotIds, {}, r, patterns).clientDaysWithoutVisit, 0);
@@ -157,8 +158,8 @@ TEST(CoverageScheduler, KeepsItsPromisesOnRandomServices) {
         EXPECT_EQ(refused(w, cover), QStringList{});
 
         const ScheduleResult order =
-            AutoScheduler::generateSchedule(w.slotIds, w.clients, w.compliance, w.rota, w.configs, w.patterns,
-                                            w.staff, w.leaders, w.trainings, w.weekStart);
+            AutoScheduler::generateSchedule(w.slotIds, w.clients, w.compliance, w.rota, w.configs, w.patterns, w.staff,
+                                            w.leaders, w.trainings, w.weekStart);
         const ScheduleCoverage before = scheduleCoverage(w.slotIds, w.rota, order, w.patterns);
         const ScheduleCoverage after = scheduleCoverage(w.slotIds, w.rota, cover, w.patterns);
         // "Fill in order" judges a placement only against those made before it, so

@@ -340,9 +340,7 @@ private:
         return moves;
     }
 
-    QString reasonFor(int i, int s, double hours) {
-        return m_judge.score(facts(i), scoring(s), hours).summary();
-    }
+    QString reasonFor(int i, int s, double hours) { return m_judge.score(facts(i), scoring(s), hours).summary(); }
 
     void fill(int s, const Move& m) { place(s, m.staff, m.points, reasonFor(m.staff, s, m.hours)); }
 
@@ -457,8 +455,8 @@ private:
         for (int round = 0; round < 3; ++round) {
             std::vector<int> refused;
             for (int s = 0; s < int(m_slots.size()); ++s)
-                if (holder(s) >= 0 && m_judge.validate(facts(holder(s)), own(holder(s)), view(s)).severity ==
-                                          ValidationSeverity::block)
+                if (holder(s) >= 0 &&
+                    m_judge.validate(facts(holder(s)), own(holder(s)), view(s)).severity == ValidationSeverity::block)
                     refused.push_back(s);
             if (refused.empty()) return;
             for (const int s : refused) unplace(s);
@@ -495,10 +493,10 @@ private:
     QDate m_weekStart;
     ClientTable m_clients;
     ServiceUserModel m_standBy;
-    std::vector<StaffFacts> m_facts;  // by staff position
-    std::vector<int> m_person;        // staff position -> number in the index
+    std::vector<StaffFacts> m_facts;          // by staff position
+    std::vector<int> m_person;                // staff position -> number in the index
     TextMap<std::vector<int>> m_positionsOf;  // staff identifier -> positions
-    std::vector<double> m_running;    // by number
+    std::vector<double> m_running;            // by number
     std::vector<Slot> m_slots;
     TextMap<int> m_slotAt;
     std::vector<std::optional<SlotView>> m_views;      // by slot, made when first needed
@@ -509,11 +507,11 @@ private:
     std::vector<std::vector<int>> m_holds;             // staff position -> this run's slots, ascending
     std::vector<int> m_visits;                         // by client-day: occupied slots
     int m_shiftCount = 0;
-    qint64 m_changes = 0;                   // places and removals so far
-    std::vector<qint64> m_personChanged;    // by number: the change that last touched their entries
-    std::vector<qint64> m_dayChanged;       // by client-day: the change that last touched its visits
-    std::vector<qint64> m_lookedAt;         // by slot: the last change when it was looked at in vain, or -1
-    std::vector<qint64> m_takerLooked;      // by slot: the same for someone to take it over from its holder
+    qint64 m_changes = 0;                 // places and removals so far
+    std::vector<qint64> m_personChanged;  // by number: the change that last touched their entries
+    std::vector<qint64> m_dayChanged;     // by client-day: the change that last touched its visits
+    std::vector<qint64> m_lookedAt;       // by slot: the last change when it was looked at in vain, or -1
+    std::vector<qint64> m_takerLooked;    // by slot: the same for someone to take it over from its holder
     static constexpr signed char unknown = -1;
     std::vector<std::vector<signed char>> m_onDay;  // [day shift][staff position]: 1 blocked, 0 not
     // [day shift][staff position]: the verdict on the person's entries (or what
@@ -524,14 +522,11 @@ private:
 
 }  // namespace
 
-ScheduleResult CoverageScheduler::generateSchedule(const QStringList& slotIds, const QList<ServiceUserModel>& clients,
-                                                   const QList<ComplianceRecordModel>& complianceRecords,
-                                                   const AssignmentMap& currentAssignments,
-                                                   const QList<PriorityConfig>& settings,
-                                                   const QList<ShiftPattern>& patterns,
-                                                   const QList<EmployeeModel>& staff,
-                                                   const QList<TeamLeaderAssignment>& teamLeaders,
-                                                   const QList<TrainingModel>& training, const QDate& weekStart) {
+ScheduleResult CoverageScheduler::generateSchedule(
+    const QStringList& slotIds, const QList<ServiceUserModel>& clients,
+    const QList<ComplianceRecordModel>& complianceRecords, const AssignmentMap& currentAssignments,
+    const QList<PriorityConfig>& settings, const QList<ShiftPattern>& patterns, const QList<EmployeeModel>& staff,
+    const QList<TeamLeaderAssignment>& teamLeaders, const QList<TrainingModel>& training, const QDate& weekStart) {
     return *generateSchedule(slotIds, clients, complianceRecords, currentAssignments, settings, patterns, staff,
                              teamLeaders, training, weekStart, ScheduleProgress{});
 }

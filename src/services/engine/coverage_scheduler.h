@@ -19,8 +19,8 @@ public:
     static ScheduleResult generateSchedule(const QStringList& slotIds, const QList<ServiceUserModel>& clients,
                                            const QList<ComplianceRecordModel>& complianceRecords,
                                            const AssignmentMap& currentAssignments,
-                                           const QList<PriorityConfig>& settings,
-                                           const QList<ShiftPattern>& patterns, const QList<EmployeeModel>& staff,
+                                           const QList<PriorityConfig>& settings, const QList<ShiftPattern>& patterns,
+                                           const QList<EmployeeModel>& staff,
                                            const QList<TeamLeaderAssignment>& teamLeaders,
                                            const QList<TrainingModel>& training, const QDate& weekStart);
     // The same run, followed and stoppable (the steps of "Fill in order" first,
