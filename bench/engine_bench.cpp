@@ -3,6 +3,11 @@
 // Each figure has its literal counterpart from the tests' reference, so the
 // speed-up is measured in one run. The literal scheduler would take hours on
 // the full week, so both schedulers are also measured on a small service.
+// The two modes of auto-fill ("Fill in order", "Cover every client") are set
+// side by side on the large week and on a scarce service (the same clients with
+// a third of the staff), with what each leaves the clients.
+#include "services/engine/coverage_scheduler.h"
+#include "services/engine/schedule_coverage.h"
 #include "support/engine_reference.h"
 
 #include <QRandomGenerator>
@@ -22,7 +27,7 @@ struct Week {
     QDate weekStart{2024, 5, 6};
 };
 
-Week makeWeek(int clientCount, int staffCount) {
+Week makeWeek(int clientCount, int staffCount, bool quarterFilled = true) {
     QRandomGenerator rng(42);
     Week w;
     const auto pattern = [](const char* id, const char* start, const char* end) {
@@ -76,8 +81,9 @@ Week makeWeek(int clientCount, int staffCount) {
         w.trainings.append(t);
     }
     w.slotIds = AutoScheduler::buildAllSlotIds(w.clients, w.patterns, RotaRulesEngine::getVisibleDates(std::nullopt, w.weekStart));
-    for (const auto& slot : w.slotIds)
-        if (rng.bounded(4) == 0) w.rota.set(slot, w.staff[int(rng.bounded(staffCount))]);
+    if (quarterFilled)
+        for (const auto& slot : w.slotIds)
+            if (rng.bounded(4) == 0) w.rota.set(slot, w.staff[int(rng.bounded(staffCount))]);
     return w;
 }
 
@@ -97,6 +103,63 @@ const ServiceUserModel* clientOf(const Week& w, const QString& slot) {
         if (c.id == id) return &c;
     return nullptr;
 }
+
+// The quarter filled at random holds most staff at their maximum hours already,
+// so the modes are also compared on the same weeks with nothing assigned yet.
+const Week& scarceWeek() {
+    static const Week week = makeWeek(300, 200 / 3);
+    return week;
+}
+const Week& openWeek() {
+    static const Week week = makeWeek(300, 200, false);
+    return week;
+}
+const Week& scarceOpenWeek() {
+    static const Week week = makeWeek(300, 200 / 3, false);
+    return week;
+}
+
+// Every placement's score at its holder's hours in the finished rota, so both modes are weighed alike.
+qint64 totalScore(const Week& w, const ScheduleResult& r) {
+    AssignmentMap full = w.rota;
+    for (const auto& [slot, s] : r.assignments) full.set(slot, s);
+    QHash<QString, double> hours;
+    for (const auto& s : w.staff) hours.insert(s.id, RotaRulesEngine::calculateWeeklyHours(s.id, full, w.patterns));
+    const rota::KnownPatterns known(w.patterns);
+    qint64 total = 0;
+    for (const auto& [slot, s] : r.assignments) {
+        const rota::SlotParts parts = rota::splitSlot(slot, known);
+        total += RotaRulesEngine::calculateCandidateScoreDetailed(w.trainings, s, *clientOf(w, slot), w.configs,
+                                                                  parts.patternId, *rota::readDay(parts.day),
+                                                                  hours.value(s.id), {})
+                     .total;
+    }
+    return total;
+}
+
+void scheduleMode(benchmark::State& state, const Week& w, bool cover) {
+    ScheduleResult r;
+    for (auto _ : state)
+        r = cover ? CoverageScheduler::generateSchedule(w.slotIds, w.clients, {}, w.rota, w.configs, w.patterns,
+                                                        w.staff, {}, w.trainings, w.weekStart)
+                  : AutoScheduler::generateSchedule(w.slotIds, w.clients, {}, w.rota, w.configs, w.patterns, w.staff,
+                                                    {}, w.trainings, w.weekStart);
+    const ScheduleCoverage c = scheduleCoverage(w.slotIds, w.rota, r, w.patterns);
+    state.counters["filled"] = double(c.filled);
+    state.counters["unfilled"] = double(c.unfilled);
+    state.counters["dayNoVisit"] = double(c.clientDaysWithoutVisit);
+    state.counters["clientNoVisit"] = double(c.clientsWithoutVisit);
+    state.counters["score"] = double(totalScore(w, r));
+}
+
+void BM_FillInOrder(benchmark::State& state) { scheduleMode(state, largeWeek(), false); }
+void BM_CoverEveryClient(benchmark::State& state) { scheduleMode(state, largeWeek(), true); }
+void BM_FillInOrderScarce(benchmark::State& state) { scheduleMode(state, scarceWeek(), false); }
+void BM_CoverEveryClientScarce(benchmark::State& state) { scheduleMode(state, scarceWeek(), true); }
+void BM_FillInOrderOpen(benchmark::State& state) { scheduleMode(state, openWeek(), false); }
+void BM_CoverEveryClientOpen(benchmark::State& state) { scheduleMode(state, openWeek(), true); }
+void BM_FillInOrderScarceOpen(benchmark::State& state) { scheduleMode(state, scarceOpenWeek(), false); }
+void BM_CoverEveryClientScarceOpen(benchmark::State& state) { scheduleMode(state, scarceOpenWeek(), true); }
 
 template <bool literal>
 void generate(benchmark::State& state, const Week& w) {
@@ -194,6 +257,14 @@ BENCHMARK(BM_GenerateSchedule)->Unit(benchmark::kMillisecond)->Iterations(1)->Re
 BENCHMARK(BM_GenerateScheduleFollowed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_GenerateScheduleSmall)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_GenerateScheduleSmallLiteral)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_FillInOrder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CoverEveryClient)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_FillInOrderScarce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CoverEveryClientScarce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_FillInOrderOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CoverEveryClientOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_FillInOrderScarceOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CoverEveryClientScarceOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ValidateOccupiedSlots)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ValidateOccupiedSlotsLiteral)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_ComputeConflicts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();

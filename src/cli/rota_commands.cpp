@@ -3,6 +3,7 @@
 #include "cli/cli_support.h"
 #include "models/app_error.h"
 #include "services/engine/auto_scheduler.h"
+#include "services/engine/coverage_scheduler.h"
 #include "services/data/data_service.h"
 #include "services/data/rota_data_loader.h"
 
@@ -118,11 +119,20 @@ Json runConflicts(cli::CommandContext& context) {
 }
 
 Json runAutofill(cli::CommandContext& context) {
-    const RangeArgs r = readRange(context, rangeOptions, {"--apply"});
+    const RangeArgs r = readRange(context, rangeOptions + QStringList{"--mode"}, {"--apply"});
+    const QString mode = r.parsed.value("--mode").value_or("order");
+    if (mode != "order" && mode != "cover") throw cli::UsageError(QStringLiteral("--mode must be order or cover"));
     const RotaData d = loadRange(context, r);
-    const ScheduleResult result =
-        AutoScheduler::generateSchedule(d.slotIds, d.clients, d.complianceRecords, d.assignments, d.priorityConfigs,
-                                        d.patterns, d.staff, d.teamLeaders, d.trainings, r.weekStart);
+    using Schedule = ScheduleResult (*)(const QStringList&, const QList<ServiceUserModel>&,
+                                        const QList<ComplianceRecordModel>&, const AssignmentMap&,
+                                        const QList<PriorityConfig>&, const QList<ShiftPattern>&,
+                                        const QList<EmployeeModel>&, const QList<TeamLeaderAssignment>&,
+                                        const QList<TrainingModel>&, const QDate&);
+    const Schedule schedule =
+        mode == "cover" ? Schedule(&CoverageScheduler::generateSchedule) : Schedule(&AutoScheduler::generateSchedule);
+    const ScheduleResult result = schedule(d.slotIds, d.clients, d.complianceRecords, d.assignments,
+                                           d.priorityConfigs, d.patterns, d.staff, d.teamLeaders, d.trainings,
+                                           r.weekStart);
     if (r.parsed.flag("--apply")) {
         AssignmentMap applied = d.assignments;
         for (const auto& [slotId, staff] : result.assignments) applied.set(slotId, staff);
@@ -166,7 +176,7 @@ const bool registered =
     cli::registerCommand("rota conflicts", runConflicts, "rota conflicts " + range + " [--week-start D]") &&
     // Reading may first store default shift patterns or rule settings; with
     // the save that follows they are one write.
-    cli::registerCommand("rota autofill", cli::asOneWrite(runAutofill), "rota autofill " + range + " [--week-start D] [--apply]") &&
+    cli::registerCommand("rota autofill", cli::asOneWrite(runAutofill), "rota autofill " + range + " [--week-start D] [--mode order|cover] [--apply]") &&
     cli::registerCommand("rota publish", cli::asOneWrite(runPublish), "rota publish --from D --to D");
 
 }  // namespace

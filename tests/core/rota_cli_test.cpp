@@ -110,3 +110,44 @@ TEST_F(RotaCli, HoursCountAShiftPatternWhoseIdentifierHoldsAnUnderscore) {
     ASSERT_EQ(hours.exitCode, 0) << hours.err.toStdString();
     EXPECT_EQ(hours.out.dump(), R"({"ann":12.0,"bo":0.0})");
 }
+
+TEST_F(RotaCli, AutofillModes) {
+    // Cara needs two carers each morning and Dora one; on Monday only Ann and Cy can work.
+    ServiceUserModel cara;
+    cara.id = "C";
+    cara.name = "Cara";
+    cara.staff_required_am = 2;
+    ServiceUserModel dora = cara;
+    dora.id = "D";
+    dora.name = "Dora";
+    dora.staff_required_am = 1;
+    await(t.store->put(Collections::serviceUsers, "C", cara.toMap()));
+    await(t.store->put(Collections::serviceUsers, "D", dora.toMap()));
+    EmployeeModel cy;
+    cy.id = "cy";
+    cy.name = "Cy";
+    cy.assignedGroups = {"General"};
+    await(DataService(t.store, t.dir.path()).addEmployee(cy));
+
+    const CliRun order = cli(QStringList{"rota", "autofill", "--mode", "order"} + day);
+    ASSERT_EQ(order.exitCode, 0) << order.err.toStdString();
+    EXPECT_EQ(order.out["assignments"].dump(), R"({"C_2024-05-06_am":"ann","C_2024-05-06_am_1":"cy"})");
+    ASSERT_EQ(order.out["warnings"].size(), 1u);
+    EXPECT_EQ(order.out["warnings"][0]["slotId"], "D_2024-05-06_am");
+    EXPECT_EQ(cli(QStringList{"rota", "autofill"} + day).out, order.out);
+
+    const CliRun cover = cli(QStringList{"rota", "autofill", "--mode", "cover", "--apply"} + day);
+    ASSERT_EQ(cover.exitCode, 0) << cover.err.toStdString();
+    EXPECT_EQ(cover.out["assignments"].dump(), R"({"C_2024-05-06_am":"ann","D_2024-05-06_am":"cy"})");
+    EXPECT_EQ(cover.out["reasons"]["D_2024-05-06_am"],
+              "Group match (General) +300 \u00b7 Location match (Leicester) +200 \u00b7 Within contracted hours +50 "
+              "\u00b7 Moved to cover Dora");
+    ASSERT_EQ(cover.out["warnings"].size(), 1u);
+    EXPECT_EQ(cover.out["warnings"][0]["slotId"], "C_2024-05-06_am_1");
+    EXPECT_EQ(cli(QStringList{"rota", "load"} + day).out.dump(), R"({"C_2024-05-06_am":"ann","D_2024-05-06_am":"cy"})");
+
+    const CliRun unknown = cli(QStringList{"rota", "autofill", "--mode", "fair"} + day);
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("--mode order|cover")) << unknown.err.toStdString();
+    EXPECT_EQ(await(t.store->getAll(Collections::rotaDraftDays)).size(), 1);  // only the applied day
+}

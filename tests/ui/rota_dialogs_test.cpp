@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QComboBox>
 #include <QApplication>
 #include <QListView>
 #include <QPushButton>
@@ -382,4 +383,29 @@ TEST(AutoFillPreviewDialog, LongReasonsWrapOverAsManyLinesAsTheyNeed) {
     dialog.resize(360, dialog.height());
     QApplication::processEvents();
     EXPECT_GT(height(0), wide);
+}
+
+TEST(AutoFillPreviewDialog, OffersTheOtherModeAndCountsClientsWithoutAVisit) {
+    PreviewWorld w;
+    ScheduleCoverage coverage;
+    coverage.clientsWithoutVisit = 2;
+    AutoFillPreviewDialog dialog(w.result, w.clients, w.patterns, nullptr, AutoFillMode::coverEveryClient, coverage);
+    EXPECT_EQ(dialog.chipTexts(), (QStringList{"3 filled", "1 unfilled", "67% regular carers",
+                                               "2 clients without a visit on some day"}));
+    QComboBox* mode = dialog.modeChoice();
+    EXPECT_EQ(mode->currentText(), "Cover every client");
+    EXPECT_EQ(mode->accessibleName(), "Auto-Fill mode");
+    std::vector<AutoFillMode> chosen;
+    QObject::connect(&dialog, &AutoFillPreviewDialog::modeChosen, [&](AutoFillMode m) { chosen.push_back(m); });
+    dialog.show();
+
+    // Picking the mode shown changes nothing; the other one closes the dialog unapplied.
+    emit mode->activated(mode->currentIndex());
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(dialog.isVisible());
+    mode->setCurrentIndex(mode->findText("Fill in order"));
+    emit mode->activated(mode->currentIndex());
+    EXPECT_EQ(chosen, std::vector<AutoFillMode>{AutoFillMode::fillInOrder});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }

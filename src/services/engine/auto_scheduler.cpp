@@ -28,18 +28,6 @@ namespace {
 
 const QString swapNote = QString::fromUtf8(" \u00b7 Swapped in to fill an otherwise unfillable slot");
 
-// Whether the slot's day (a day shorter than ten characters read as a weekday
-// name) lies within one of the client's important dates. An unknown client
-// stands in without important dates.
-bool importantOn(const ServiceUserModel* client, const QString& day, const QDate& weekStart) {
-    if (!client) return false;
-    const QString text = day.size() < 10 ? rota::dayText(rota::legacyDay(day, weekStart)) : day;
-    const auto date = rota::readDay(text);
-    if (!date) return false;
-    return std::any_of(client->importantDates.begin(), client->importantDates.end(),
-                       [&](const ImportantDateModel& d) { return d.covers(*date); });
-}
-
 struct Slot {
     QString id;
     rota::SlotParts parts;
@@ -106,7 +94,8 @@ public:
             if (!parts.isSlot || seen.contains(id)) continue;
             seen.insert(id);
             Slot s = slot(id, parts);
-            (importantOn(m_clients.find(parts.clientId), parts.day, m_weekStart) ? important : ordinary)
+            (AutoScheduler::importantOn(m_clients.find(parts.clientId), parts.day, m_weekStart) ? important
+                                                                                                : ordinary)
                 .push_back(std::move(s));
         }
         m_steps = qsizetype(important.size() + ordinary.size());
@@ -192,9 +181,7 @@ private:
         const ScoreView scoring = m_judge.scoreView(*s.client, s.parts.patternId, s.date);
         const Choice choice = best(s, view, scoring);
         if (choice.staff < 0 || choice.total <= -1000) {
-            m_warnings.append(SchedulerWarning{
-                s.client->name,
-                QString::fromUtf8("No suitable candidate found for slot %1 \u2014 left unassigned").arg(s.id), s.id});
+            m_warnings.append(AutoScheduler::unfilledWarning(*s.client, s.id));
             return;
         }
         const CandidateScore score = m_judge.score(facts(choice.staff), scoring, running(choice.staff) + s.entry.hours);
@@ -366,4 +353,19 @@ bool AutoScheduler::_isSlotImportant(const QString& slotId, const QList<ServiceU
     for (const auto& c : clients)
         if (c.id == parts.clientId) return importantOn(&c, parts.day, weekStart);
     return false;
+}
+
+bool AutoScheduler::importantOn(const ServiceUserModel* client, const QString& day, const QDate& weekStart) {
+    if (!client) return false;
+    const QString text = day.size() < 10 ? rota::dayText(rota::legacyDay(day, weekStart)) : day;
+    const auto date = rota::readDay(text);
+    if (!date) return false;
+    return std::any_of(client->importantDates.begin(), client->importantDates.end(),
+                       [&](const ImportantDateModel& d) { return d.covers(*date); });
+}
+
+SchedulerWarning AutoScheduler::unfilledWarning(const ServiceUserModel& client, const QString& slotId) {
+    return SchedulerWarning{
+        client.name, QString::fromUtf8("No suitable candidate found for slot %1 \u2014 left unassigned").arg(slotId),
+        slotId};
 }

@@ -53,6 +53,12 @@ public:
         const QList<TeamLeaderAssignment>& teamLeaders, const QList<TrainingModel>& training, const QDate& weekStart,
         const ScheduleProgress& progress);
 
+    // Whether the day (a text shorter than ten characters read as a weekday name)
+    // lies within one of the client's important dates; none for an unknown client.
+    static bool importantOn(const ServiceUserModel* client, const QString& day, const QDate& weekStart);
+    // The warning for a slot left empty.
+    static SchedulerWarning unfilledWarning(const ServiceUserModel& client, const QString& slotId);
+
     // True when the slot's day lies within one of its client's important dates.
     static bool _isSlotImportant(const QString& slotId, const QList<ServiceUserModel>& clients,
                                  const QDate& weekStart);

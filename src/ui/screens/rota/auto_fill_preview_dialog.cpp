@@ -6,6 +6,7 @@
 #include "ui/widgets/material_icon.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,27 +143,49 @@ public:
 }  // namespace
 
 AutoFillPreviewDialog::AutoFillPreviewDialog(const ScheduleResult& result, const QList<ServiceUserModel>& clients,
-                                             const QList<ShiftPattern>& patterns, QWidget* parent)
+                                             const QList<ShiftPattern>& patterns, QWidget* parent, AutoFillMode mode,
+                                             const std::optional<ScheduleCoverage>& coverage)
     : QDialog(parent), m_model(new AutoFillProposalModel(result, clients, patterns, this)),
-      m_list(new QListView(this)) {
-    resize(480, 460);
+      m_list(new QListView(this)), m_mode(new QComboBox(this)) {
+    resize(520, 460);
     auto* layout = new QVBoxLayout(this);
 
+    auto* modeRow = new QHBoxLayout;
+    auto* modeLabel = new QLabel(QStringLiteral("Mode"), this);
+    modeLabel->setTextFormat(Qt::PlainText);
+    modeLabel->setBuddy(m_mode);
+    for (const AutoFillMode each : {AutoFillMode::fillInOrder, AutoFillMode::coverEveryClient})
+        m_mode->addItem(autoFillModeLabel(each), int(each));
+    m_mode->setCurrentIndex(m_mode->findData(int(mode)));
+    m_mode->setAccessibleName(QStringLiteral("Auto-Fill mode"));
+    modeRow->addWidget(modeLabel);
+    modeRow->addWidget(m_mode);
+    modeRow->addStretch();
+    layout->addLayout(modeRow);
+
     const int unfilled = int(result.warnings.size());
-    const QStringList texts = {QStringLiteral("%1 filled").arg(result.assignments.size()),
-                               QStringLiteral("%1 unfilled").arg(unfilled),
-                               QStringLiteral("%1% regular carers").arg(regularShare(result, clients))};
-    const struct {
-        QString icon;
+    struct Figure {
+        QString text, icon;
         QColor color;
-    } looks[] = {{QStringLiteral("check_circle"), RotaColors::green},
-                 {QStringLiteral("warning"), unfilled > 0 ? RotaColors::red : RotaColors::grey},
-                 {QStringLiteral("favorite"), RotaColors::pink}};
+    };
+    QList<Figure> figures = {
+        {QStringLiteral("%1 filled").arg(result.assignments.size()), QStringLiteral("check_circle"), RotaColors::green},
+        {QStringLiteral("%1 unfilled").arg(unfilled), QStringLiteral("warning"),
+         unfilled > 0 ? RotaColors::red : RotaColors::grey},
+        {QStringLiteral("%1% regular carers").arg(regularShare(result, clients)), QStringLiteral("favorite"),
+         RotaColors::pink}};
+    if (coverage) {
+        const qsizetype left = coverage->clientsWithoutVisit;
+        const QString text = left == 1 ? QStringLiteral("1 client without a visit on some day")
+                                       : QStringLiteral("%1 clients without a visit on some day").arg(left);
+        figures.append({text,
+                        QStringLiteral("person_off"), left > 0 ? RotaColors::red : RotaColors::grey});
+    }
     auto* chips = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        auto* text = new QLabel(texts[i]);
+    for (const Figure& figure : figures) {
+        auto* text = new QLabel(figure.text);
         m_chips.append(text);
-        chips->addWidget(chip(looks[i].icon, looks[i].color, text, this));
+        chips->addWidget(chip(figure.icon, figure.color, text, this));
     }
     chips->addStretch();
     layout->addLayout(chips);
@@ -195,6 +218,12 @@ AutoFillPreviewDialog::AutoFillPreviewDialog(const ScheduleResult& result, const
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &AutoFillPreviewDialog::refresh);
+    connect(m_mode, &QComboBox::activated, this, [this, mode] {
+        const auto chosen = AutoFillMode(m_mode->currentData().toInt());
+        if (chosen == mode) return;
+        emit modeChosen(chosen);
+        reject();
+    });
     cancel->setAccessibleName(cancel->text());
     m_toggleAll->setAccessibleName(m_toggleAll->text());
     refresh();

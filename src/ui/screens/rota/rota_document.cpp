@@ -442,7 +442,7 @@ void RotaDocument::finishCopy(const QString& error, const AssignmentMap& source)
     setLoading(false);
 }
 
-void RotaDocument::runAutoFill() {
+void RotaDocument::runAutoFill(AutoFillMode mode) {
     if (!canWrite()) return;
     if (!m_isDraft) {
         notify(QStringLiteral("Switched to DRAFT mode for Auto-Fill"), MessageKind::notice);
@@ -456,6 +456,7 @@ void RotaDocument::runAutoFill() {
         QList<PriorityConfig> configs;
     };
     auto inputs = std::make_shared<Inputs>();
+    auto coverage = std::make_shared<ScheduleCoverage>();
     const QDate first = m_visibleDates.first();
     const QDate last = m_visibleDates.last();
     m_data.fetchTrainings()
@@ -473,29 +474,32 @@ void RotaDocument::runAutoFill() {
               })
         .unwrap()
         .then(this,
-              [this, inputs, stop](const QList<TeamLeaderAssignment>& leaders) {
+              [this, inputs, stop, mode, coverage](const QList<TeamLeaderAssignment>& leaders) {
                   // The scheduler is a pure function of copies: it runs off the UI thread,
                   // reporting its steps through the promise and stopping when asked.
                   const QStringList slotIds = AutoScheduler::buildAllSlotIds(m_clients, m_patterns, m_visibleDates);
                   QFuture<std::optional<ScheduleResult>> run = QtConcurrent::run(
                       [slotIds, clients = m_clients, compliance = m_complianceRecords, rota = m_assignments, inputs,
                        patterns = m_patterns, staff = m_employees, leaders, weekStart = m_weekStart,
-                       stop](QPromise<std::optional<ScheduleResult>>& promise) {
+                       stop, mode, coverage](QPromise<std::optional<ScheduleResult>>& promise) {
                           qsizetype shownDone = -1, shownTotal = -1;
                           const ScheduleProgress progress{[&](qsizetype done, qsizetype total) {
                               if (total != shownTotal) promise.setProgressRange(0, int(shownTotal = total));
                               if (done != shownDone) promise.setProgressValue(int(shownDone = done));
                               return !stop->load(std::memory_order_relaxed);
                           }};
-                          promise.addResult(AutoScheduler::generateSchedule(slotIds, clients, compliance, rota,
-                                                                            inputs->configs, patterns, staff, leaders,
-                                                                            inputs->trainings, weekStart, progress));
+                          std::optional<ScheduleResult> result =
+                              generateSchedule(mode, slotIds, clients, compliance, rota, inputs->configs, patterns,
+                                               staff, leaders, inputs->trainings, weekStart, progress);
+                          // Read by the continuation once the run has ended.
+                          if (result) *coverage = scheduleCoverage(slotIds, rota, *result, patterns);
+                          promise.addResult(std::move(result));
                       });
                   m_autoFillRun->setFuture(run);
                   return run;
               })
         .unwrap()
-        .then(this, [this, stop](QFuture<std::optional<ScheduleResult>> done) {
+        .then(this, [this, stop, coverage](QFuture<std::optional<ScheduleResult>> done) {
             const QString error = failureOf(done);
             setLoading(false);
             if (!error.isEmpty()) {
@@ -508,6 +512,7 @@ void RotaDocument::runAutoFill() {
                 notify(QStringLiteral("Auto-Fill cancelled; the rota is unchanged"), MessageKind::normal);
                 return;
             }
+            m_autoFillCoverage = *coverage;
             emit autoFillReady(*result);
         });
 }

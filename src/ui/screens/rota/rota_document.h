@@ -21,8 +21,10 @@
 #include "services/engine/assignment_map.h"
 #include "services/engine/auto_scheduler.h"
 #include "services/engine/rota_rules_engine.h"
+#include "services/engine/schedule_coverage.h"
 #include "services/engine/scheduling_rules.h"
 #include "services/store/local_store.h"
+#include "ui/screens/rota/auto_fill_mode.h"
 #include "ui/widgets/message_bar.h"
 
 #include <QDate>
@@ -102,6 +104,7 @@ public:
     // Shown in the slot's tooltip while it is occupied.
     QString autoFillReason(const QString& slotId) const { return m_autoFillReasons.value(slotId); }
     const QHash<QString, QString>& autoFillReasons() const { return m_autoFillReasons; }
+    const ScheduleCoverage& autoFillCoverage() const { return m_autoFillCoverage; }
     const QString& highlightedSlotId() const { return m_highlightedSlotId; }
     void setHighlightedSlot(const QString& slotId);
 
@@ -143,8 +146,9 @@ public:
     void copyLastWeek();
     // Reads fresh trainings, rule settings and team leaders and runs the
     // scheduler over the shown days off the UI thread; autoFillProgress
-    // follows it and autoFillReady gives the result.
-    void runAutoFill();
+    // follows it and autoFillReady gives the result, with what it leaves the
+    // clients in autoFillCoverage().
+    void runAutoFill(AutoFillMode mode = AutoFillMode::fillInOrder);
     // Stops the running auto-fill: no result, the working rota stays as it is.
     void cancelAutoFill();
     // Shift patterns: stored, then everything reloads. savePattern keeps the
@@ -231,6 +235,7 @@ private:
     QList<SchedulerWarning> m_conflicts;
     QHash<QString, double> m_hours;
     QHash<QString, QString> m_autoFillReasons;
+    ScheduleCoverage m_autoFillCoverage;  // of the latest result
     QString m_highlightedSlotId;
     QUndoStack* m_undo;
     QFutureWatcher<std::optional<ScheduleResult>>* m_autoFillRun;

@@ -567,7 +567,7 @@ void RotaScreen::copyLastWeek() {
 
 void RotaScreen::autoFill() {
     if (!m_document->canWrite()) return;
-    m_document->runAutoFill();
+    m_document->runAutoFill(loadAutoFillMode());
     if (!m_document->isLoading()) return;
     // A large service takes a while: the run's progress over its slots, with a way out that leaves the rota as it was.
     auto* progress = new QProgressDialog(QStringLiteral("Filling the empty slots of the shown days…"),
@@ -632,8 +632,18 @@ void RotaScreen::onAutoFillReady(const ScheduleResult& result) {
     if (result.assignments.empty()) {
         MessageBar::show(this, QStringLiteral("Auto-Fill found no slots to fill"));
     } else {
-        AutoFillPreviewDialog preview(result, m_document->clients(), m_document->patterns(), this);
-        if (preview.exec() == QDialog::Accepted && alive) m_document->applyAutoFill(preview.accepted(), result.reasons);
+        AutoFillPreviewDialog preview(result, m_document->clients(), m_document->patterns(), this, loadAutoFillMode(),
+                                      m_document->autoFillCoverage());
+        std::optional<AutoFillMode> chosen;
+        connect(&preview, &AutoFillPreviewDialog::modeChosen, this, [&chosen](AutoFillMode mode) { chosen = mode; });
+        const int answer = preview.exec();
+        if (alive && chosen) {
+            // This run's proposals and warnings are set aside for a run in the chosen mode.
+            storeAutoFillMode(*chosen);
+            QTimer::singleShot(0, this, &RotaScreen::autoFill);
+            return;
+        }
+        if (answer == QDialog::Accepted && alive) m_document->applyAutoFill(preview.accepted(), result.reasons);
     }
     if (!alive || result.warnings.isEmpty()) return;
     SchedulerWarningsDialog warnings(result.warnings, m_document->clients(), m_document->patterns(), this);
