@@ -1,16 +1,19 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/theme_style.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace {
 
 ThemeMode g_mode = ThemeMode::light;
+// The style set by the first applyTheme; the application owns it.
+QPointer<ThemeStyle> g_style;
 
 QString css(QRgb argb) { return QColor::fromRgb(argb).name(QColor::HexRgb); }
 
@@ -196,8 +199,10 @@ QProgressBar::chunk { background: %{primary}; border-radius: 2px; }
 void applyTheme(QApplication& app, ThemeMode mode) {
     g_mode = mode;
     const ColorScheme& s = AppTheme::scheme(mode);
-    if (!app.style() || app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!g_style) {
+        g_style = new ThemeStyle;
+        app.setStyle(g_style);
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = window->windowType();
         if (window->isVisible() && type != Qt::Popup && type != Qt::ToolTip) crossFade(window);
