@@ -5,6 +5,7 @@
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/confirm_then_run.h"
 #include "ui/widgets/empty_state.h"
+#include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/record_dialog.h"
 #include "ui/widgets/record_fields.h"
@@ -19,6 +20,8 @@
 #include <QMenu>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +128,36 @@ TEST(CardListView, AnAssistiveToggleActivatesTheCardButArrowKeysOnlyMove) {
     spinFor(20);
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated.takeLast().at(0).toModelIndex().row(), 0);
+}
+
+TEST(CardListView, AtTheEndOfTheListTheLastCardsButtonsAreClearOfTheFloatingButton) {
+    for (const int rows : {3, 6, 40}) {
+        QStringList names;
+        for (int i = 0; i < rows; ++i) names << QStringLiteral("Person %1").arg(i);
+        QStringListModel model(names);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new CardListView;
+        view->setModel(&model);
+        view->setCardActions({{"Edit", "edit"}, {"Delete", "delete", true}});
+        layout->addWidget(view);
+        auto* add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("Add Employee"), &page);
+        view->setEndRoom(add->footprint());
+        page.resize(700, 420);
+        page.show();
+        spinFor(20);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        spinFor(20);
+        const QRect last = view->visualRect(model.index(rows - 1, 0));
+        ASSERT_TRUE(view->viewport()->rect().contains(last)) << rows;
+        for (const QRect& button : view->actionRects(last)) {
+            const QRect onPage(view->viewport()->mapTo(&page, button.topLeft()), button.size());
+            EXPECT_FALSE(onPage.intersects(add->geometry())) << rows;
+        }
+        // A list that fits needs no scrolling beyond the room it leaves.
+        if (rows == 3) EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST(CardListView, ACardThatOpensNothingOffersItsButtonsAsNamedMenuEntries) {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -194,6 +195,18 @@ void CardListView::setMenuActions(QList<CardAction> actions) {
 void CardListView::setTrailing(Trailing trailing) {
     m_trailing = trailing;
     viewport()->update();
+}
+
+void CardListView::setEndRoom(int pixels) {
+    m_endRoom = pixels;
+    updateGeometries();
+}
+
+void CardListView::updateGeometries() {
+    QListView::updateGeometries();
+    if (m_endRoom <= 0 || !model() || model()->rowCount(rootIndex()) == 0) return;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, contentsSize().height() + m_endRoom - viewport()->height()));
 }
 
 QList<QRect> CardListView::actionRects(const QRect& cardRect) const {

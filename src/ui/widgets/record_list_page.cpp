@@ -85,6 +85,7 @@ RecordListPage::RecordListPage(RecordListModelBase* model, RecordFilterProxy* pr
     });
     if (!spec.addLabel.isEmpty()) {
         auto* add = new FloatingActionButton(QStringLiteral("add"), spec.addLabel, this);
+        m_view->setEndRoom(add->footprint());
         connect(add, &QPushButton::clicked, this, &RecordListPage::addRequested);
     }
 }
