@@ -69,8 +69,15 @@ public:
             const QString text = index.data(CardRole::AvatarText).toString();
             QFont avatarFont = option.font;
             avatarFont.setBold(true);
-            // Two lines (a day over its month) in a smaller type.
-            if (text.contains(QLatin1Char('\n'))) avatarFont.setPointSizeF(avatarFont.pointSizeF() * 0.75);
+            // Two lines (a day over its month, or months) in a smaller type, smaller still
+            // where the widest line would not fit inside the circle ("Dec-Jan").
+            if (text.contains(QLatin1Char('\n'))) {
+                avatarFont.setPointSizeF(avatarFont.pointSizeF() * 0.75);
+                constexpr int room = avatarSize - 6;
+                for (const QString& line : text.split(QLatin1Char('\n')))
+                    if (const int wide = QFontMetrics(avatarFont).horizontalAdvance(line); wide > room)
+                        avatarFont.setPointSizeF(avatarFont.pointSizeF() * room / wide);
+            }
             painter->setFont(avatarFont);
             painter->setPen(onAvatar);
             painter->drawText(avatar, Qt::AlignCenter, text);
