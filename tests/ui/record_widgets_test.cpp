@@ -12,6 +12,8 @@
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
 #include "ui/widgets/record_list_model.h"
+#include "ui/widgets/text_area.h"
+#include "ui/theme/app_theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -226,6 +228,28 @@ TEST(RecordListArea, ShowsLoadingErrorEmptyAndList) {
     EXPECT_EQ(area.page(), RecordListArea::Page::list);
     model.setRecords({});
     EXPECT_EQ(area.page(), RecordListArea::Page::empty);
+}
+
+TEST(TextArea, ShowsItsLinesWholeUnderTheThemesBorderAndPadding) {
+    applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), ThemeMode::light);
+    for (const int lines : {2, 3}) {
+        QWidget dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* area = new TextArea(lines);
+        layout->addWidget(area);
+        layout->addStretch();
+        QStringList text;
+        for (int i = 1; i <= lines; ++i) text << QStringLiteral("Line %1").arg(i);
+        area->setPlainText(text.join(u'\n'));
+        dialog.resize(320, 400);
+        dialog.show();
+        spinFor(20);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << lines;
+        // One line more than it shows needs scrolling: the box is not simply tall.
+        area->appendPlainText(QStringLiteral("One more"));
+        spinFor(20);
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << lines;
+    }
 }
 
 TEST(RecordFields, DecimalsReadPointWhateverTheLocale) {
