@@ -135,6 +135,8 @@ QPushButton[role="fab"]:hover { background: %{primaryContainerHover}; }
 QPushButton[role="fab"]:disabled { background: %{disabledFill}; color: %{disabled}; }
 QToolButton { background: transparent; border: none; border-radius: 18px; padding: 6px; color: %{onSurfaceVariant}; }
 QToolButton:hover { background: %{hover}; }
+QToolButton[role="filledButton"] { background: %{primary}; border-radius: 16px; }
+QToolButton[role="filledButton"]:hover { background: %{primaryHover}; }
 QFrame[role="card"] { background: %{surfaceContainerLow}; border: 1px solid %{outlineVariant}; border-radius: 12px; }
 QWidget[role="sidebar"] { background: %{card}; }
 QLabel[role="sectionHeader"] { color: %{primary}; font-size: 14px; font-weight: 600; }

@@ -99,6 +99,7 @@ QWidget* OrganizationProfileScreen::buildForm() {
     logoHost->setFixedSize(m_avatar->size());
     auto* changeLogo = iconButton(QStringLiteral("edit"), QStringLiteral("Change Logo"), logoHost);
     changeLogo->setProperty("role", "filledButton");
+    changeLogo->setIcon(MaterialIcon::icon(QStringLiteral("edit"), QPalette::HighlightedText));
     changeLogo->setIconSize(QSize(16, 16));
     changeLogo->setFixedSize(32, 32);
     changeLogo->move(logoHost->width() - 32, logoHost->height() - 32);
