@@ -37,6 +37,10 @@ public:
     // Entries of the card's "More actions" menu.
     void setMenuActions(QList<CardAction> actions);
     void setTrailing(Trailing trailing);
+    // One line a record (a small avatar, the title, then the first line) in
+    // place of full cards, for long lists.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
     // Empty room after the last card, so a button floating over the list's
     // bottom corner never covers the last card once scrolled to the end.
     void setEndRoom(int pixels);
@@ -72,4 +76,5 @@ private:
     QList<CardAction> m_menuActions;
     Trailing m_trailing = Trailing::none;
     int m_endRoom = 0;
+    bool m_compact = false;
 };
