@@ -133,7 +133,8 @@ TEST(CardListView, AnAssistiveToggleActivatesTheCardButArrowKeysOnlyMove) {
 }
 
 TEST(CardListView, AtTheEndOfTheListTheLastCardsButtonsAreClearOfTheFloatingButton) {
-    for (const int rows : {3, 6, 40}) {
+    // Three fit with the room; five fit only without it; six and forty need scrolling anyway.
+    for (const int rows : {3, 5, 6, 40}) {
         QStringList names;
         for (int i = 0; i < rows; ++i) names << QStringLiteral("Person %1").arg(i);
         QStringListModel model(names);
@@ -159,6 +160,7 @@ TEST(CardListView, AtTheEndOfTheListTheLastCardsButtonsAreClearOfTheFloatingButt
         }
         // A list that fits needs no scrolling beyond the room it leaves.
         if (rows == 3) EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+        if (rows == 5) EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
     }
 }
 

@@ -258,10 +258,24 @@ void CardListView::setEndRoom(int pixels) {
 }
 
 void CardListView::updateGeometries() {
-    QListView::updateGeometries();
-    if (m_endRoom <= 0 || !model() || model()->rowCount(rootIndex()) == 0) return;
+    if (m_endRoom <= 0 || !model() || model()->rowCount(rootIndex()) == 0) {
+        QListView::updateGeometries();
+        return;
+    }
+    // The list sets a range without the room first. Were the scroll area told of it, a list
+    // that fits only without the room would hide its scroll bar, widen, show it again, and so on.
     QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
+    const int oldMaximum = bar->maximum();
+    {
+        // Put back the range the scroll area knows, so it hears only of the final one.
+        const QSignalBlocker quiet(bar);
+        QListView::updateGeometries();
+        bar->setRange(0, oldMaximum);
+        bar->setValue(value);
+    }
     bar->setRange(0, std::max(0, contentsSize().height() + m_endRoom - viewport()->height()));
+    bar->setValue(value);
 }
 
 QList<QRect> CardListView::actionRects(const QRect& cardRect) const {
