@@ -1,8 +1,10 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/contrast.h"
 #include "ui/widgets/floating_action_button.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QTest>
@@ -102,5 +104,37 @@ TEST(AppTheme, OpenWindowsCrossFadeFromTheirOldLook) {
     EXPECT_EQ(overlay->geometry(), window.rect());
     EXPECT_EQ(overlay->pixmap().toImage().pixelColor(150, 100).rgb(), AppTheme::scheme(ThemeMode::light).surface);
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlay.isNull(); }, 5000));
+    applyTheme(app, ThemeMode::light);
+}
+
+TEST(AppTheme, CheckBoxesStandOutFromTheirSurfaceInBothModes) {
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    QWidget window;
+    auto* box = new QCheckBox(&window);
+    box->setAccessibleName(QStringLiteral("Rule"));
+    window.resize(60, 40);
+    box->move(10, 10);
+    window.show();
+    // The strongest contrast any painted pixel of the box has with the surface.
+    const auto strongest = [&](const QColor& surface) {
+        const QImage shot = box->grab().toImage();
+        double best = 1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) best = std::max(best, Contrast::ratio(shot.pixelColor(x, y), surface));
+        return best;
+    };
+    for (const ModeCase& m : modes) {
+        applyTheme(app, m.mode);
+        const ColorScheme& s = AppTheme::scheme(m.mode);
+        const QColor surface = QColor::fromRgb(s.surface);
+        box->setChecked(false);
+        EXPECT_GE(strongest(surface), 3.0) << m.name << " unchecked";
+        box->setChecked(true);
+        const QImage shot = box->grab().toImage();
+        bool primaryFill = false;
+        for (int y = 0; y < shot.height() && !primaryFill; ++y)
+            for (int x = 0; x < shot.width() && !primaryFill; ++x) primaryFill = shot.pixelColor(x, y).rgb() == s.primary;
+        EXPECT_TRUE(primaryFill) << m.name << " checked";
+    }
     applyTheme(app, ThemeMode::light);
 }

@@ -5,13 +5,18 @@
 #include "services/platform/app_paths.h"
 #include "services/workbook/excel_service.h"
 #include "ui/screens/bulk_upload/bulk_upload_screen.h"
+#include "ui/screens/bulk_upload/note_panel.h"
 #include "ui/screens/bulk_upload/restore_confirm_dialog.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/contrast.h"
 #include "ui/widgets/message_bar.h"
 #include "support/scoped_env.h"
 #include "support/store_test_support.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +99,34 @@ TEST_F(BulkUploadTest, ShowsTheEightActionsInOrder) {
     EXPECT_EQ(labels, (QStringList{"Download Sample Template", "Import Full Workbook", "Import Staff", "Import Clients",
                                    "Export Backup", "Restore Backup", "Delete All Staff", "Delete All Clients"}));
     EXPECT_FALSE(screen->progressBar()->isVisible());
+}
+
+TEST_F(BulkUploadTest, TheNotesFollowAThemeSwitchAndStayReadable) {
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    const auto note = [&](const QString& opening) -> NotePanel* {
+        for (NotePanel* panel : screen->findChildren<NotePanel*>())
+            for (const QLabel* label : panel->findChildren<QLabel*>())
+                if (label->text().startsWith(opening)) return panel;
+        return nullptr;
+    };
+    NotePanel* tip = note("Database Maintenance Tip");
+    NotePanel* warning = note("All your data lives on THIS computer");
+    ASSERT_TRUE(tip && warning);
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        applyTheme(app, mode);
+        const ColorScheme& s = AppTheme::scheme(mode);
+        const bool dark = mode == ThemeMode::dark;
+        for (const NotePanel* panel : {tip, warning}) {
+            const NoteColours c = panel->colours();
+            EXPECT_GE(Contrast::ratio(c.ink, c.fill), 4.5) << dark;
+            // A dark fill with light text in dark mode, the other way round in light mode.
+            EXPECT_EQ(Contrast::relativeLuminance(c.fill) < 0.2, dark) << dark;
+            EXPECT_EQ(Contrast::relativeLuminance(c.ink) > 0.5, dark) << dark;
+        }
+        EXPECT_EQ(warning->colours().fill, QColor::fromRgb(s.errorContainer)) << dark;
+    }
+    EXPECT_EQ(tip->colours().fill, QColor(0xFF, 0xF3, 0xE0));
+    EXPECT_EQ(tip->colours().ink, QColor(0x6D, 0x4C, 0x41));
 }
 
 TEST_F(BulkUploadTest, TheTemplateNeverReplacesAFileAndOpensWhatItWrote) {

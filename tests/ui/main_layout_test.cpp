@@ -284,6 +284,26 @@ TEST_F(MainLayoutTest, HeaderShowsLoadingUntilTheFirstProfileThenItsName) {
     EXPECT_EQ(header->avatar()->content(), OrganizationAvatar::Content::businessIcon);
 }
 
+TEST_F(MainLayoutTest, ALongOrganisationNameWrapsBesideTheMenuButtonBeforeItIsCut) {
+    auto* name = layout->header()->findChild<QLabel*>(QStringLiteral("organizationName"));
+    ASSERT_TRUE(name);
+    const int line = name->fontMetrics().lineSpacing();
+    const struct {
+        const char* name;
+        int lines;
+    } cases[] = {{"Oak", 1}, {"Brightwater Care Services", 2}, {"Brightwater Community Care and Support Services", 2}};
+    for (const auto& c : cases) {
+        deliverOrganization(Json{{"name", c.name}});
+        spinFor(20);
+        // The layout gives the label the lines it needs, and never more than two.
+        EXPECT_EQ(name->heightForWidth(name->width()), c.lines * line) << c.name;
+        EXPECT_GE(name->height(), c.lines * line) << c.name;
+        EXPECT_LE(name->mapTo(layout.get(), QPoint(name->width(), 0)).x(),
+                  layout->sidebarMenu()->mapTo(layout.get(), QPoint()).x())
+            << c.name;
+    }
+}
+
 TEST_F(MainLayoutTest, NoStoredProfileShowsAnEmptyNameNotLoading) {
     store->deliver(Collections::settings, DocListEvent{DocList{}, {}});
     EXPECT_EQ(layout->header()->shownName(), QString());

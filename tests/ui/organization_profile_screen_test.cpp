@@ -6,6 +6,7 @@
 #include "ui/layout/organization_header.h"
 #include "ui/screens/organization_profile/add_director_dialog.h"
 #include "ui/screens/organization_profile/organization_profile_screen.h"
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/initial_badge.h"
 #include "ui/widgets/message_bar.h"
 
@@ -114,6 +115,22 @@ TEST_F(OrganizationProfileTest, SavingKeepsTheCodeAndLaterDeliveriesDoNotOverwri
     EXPECT_EQ(stored()["name"], "New name");
     EXPECT_EQ(stored()["orgCode"], "AB12CD");
     EXPECT_EQ(stored()["directors"], Json::array());
+}
+
+TEST_F(OrganizationProfileTest, TheCodeKeepsItsTypeWhenTheThemeChanges) {
+    await(data.updateOrganization(
+        OrganizationModel::fromMap(Json::parse(R"({"name":"Oak","orgCode":"AB12CD"})"), "organization")));
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    applyTheme(app, ThemeMode::light);
+    auto screen = open();
+    const QLabel* code = screen->findChild<QLabel*>("organizationCode");
+    ASSERT_EQ(code->text(), "AB12CD");
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        applyTheme(app, mode);
+        EXPECT_EQ(code->font().pixelSize(), 16);
+        EXPECT_TRUE(code->font().bold());
+        EXPECT_EQ(code->font().letterSpacing(), 2);
+    }
 }
 
 TEST_F(OrganizationProfileTest, AddDirectorNeedsANameAndARole) {

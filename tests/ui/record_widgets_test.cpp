@@ -5,12 +5,15 @@
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/confirm_then_run.h"
 #include "ui/widgets/empty_state.h"
+#include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/record_dialog.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/record_filter_proxy.h"
 #include "ui/widgets/record_list_area.h"
 #include "ui/widgets/record_list_model.h"
+#include "ui/widgets/text_area.h"
+#include "ui/theme/app_theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -19,6 +22,8 @@
 #include <QMenu>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -127,6 +132,38 @@ TEST(CardListView, AnAssistiveToggleActivatesTheCardButArrowKeysOnlyMove) {
     EXPECT_EQ(activated.takeLast().at(0).toModelIndex().row(), 0);
 }
 
+TEST(CardListView, AtTheEndOfTheListTheLastCardsButtonsAreClearOfTheFloatingButton) {
+    // Three fit with the room; five fit only without it; six and forty need scrolling anyway.
+    for (const int rows : {3, 5, 6, 40}) {
+        QStringList names;
+        for (int i = 0; i < rows; ++i) names << QStringLiteral("Person %1").arg(i);
+        QStringListModel model(names);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new CardListView;
+        view->setModel(&model);
+        view->setCardActions({{"Edit", "edit"}, {"Delete", "delete", true}});
+        layout->addWidget(view);
+        auto* add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("Add Employee"), &page);
+        view->setEndRoom(add->footprint());
+        page.resize(700, 420);
+        page.show();
+        spinFor(20);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        spinFor(20);
+        const QRect last = view->visualRect(model.index(rows - 1, 0));
+        ASSERT_TRUE(view->viewport()->rect().contains(last)) << rows;
+        for (const QRect& button : view->actionRects(last)) {
+            const QRect onPage(view->viewport()->mapTo(&page, button.topLeft()), button.size());
+            EXPECT_FALSE(onPage.intersects(add->geometry())) << rows;
+        }
+        // A list that fits needs no scrolling beyond the room it leaves.
+        if (rows == 3) EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+        if (rows == 5) EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+    }
+}
+
 TEST(CardListView, ACardThatOpensNothingOffersItsButtonsAsNamedMenuEntries) {
     QStringListModel model({"Thu 24 Dec", "Fri 25 Dec"});
     CardListView view;
@@ -193,6 +230,28 @@ TEST(RecordListArea, ShowsLoadingErrorEmptyAndList) {
     EXPECT_EQ(area.page(), RecordListArea::Page::list);
     model.setRecords({});
     EXPECT_EQ(area.page(), RecordListArea::Page::empty);
+}
+
+TEST(TextArea, ShowsItsLinesWholeUnderTheThemesBorderAndPadding) {
+    applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), ThemeMode::light);
+    for (const int lines : {2, 3}) {
+        QWidget dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* area = new TextArea(lines);
+        layout->addWidget(area);
+        layout->addStretch();
+        QStringList text;
+        for (int i = 1; i <= lines; ++i) text << QStringLiteral("Line %1").arg(i);
+        area->setPlainText(text.join(u'\n'));
+        dialog.resize(320, 400);
+        dialog.show();
+        spinFor(20);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << lines;
+        // One line more than it shows needs scrolling: the box is not simply tall.
+        area->appendPlainText(QStringLiteral("One more"));
+        spinFor(20);
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << lines;
+    }
 }
 
 TEST(RecordFields, DecimalsReadPointWhateverTheLocale) {

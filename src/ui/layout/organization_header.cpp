@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -17,19 +18,57 @@ namespace {
 
 constexpr int maxLogoPixels = 4096 * 4096;
 
-// A label that cuts its one line with an ellipsis instead of growing.
-class ElidedLabel : public QLabel {
+// The organisation's name: wrapped onto a second line where the sidebar is
+// too narrow for one, and cut with an ellipsis only after that.
+class NameLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    static constexpr int maxLines = 2;
+
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(text()), fontMetrics().lineSpacing()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return int(lines(width).size()) * fontMetrics().lineSpacing();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
         painter.setFont(font());
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+        const QRect box = contentsRect();
+        const QStringList shown = lines(box.width());
+        const int height = int(shown.size()) * fontMetrics().lineSpacing();
+        int y = box.top() + (box.height() - height) / 2;
+        for (const QString& line : shown) {
+            painter.drawText(QRect(box.left(), y, box.width(), fontMetrics().lineSpacing()),
+                             Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += fontMetrics().lineSpacing();
+        }
+    }
+
+private:
+    // The text broken at spaces into at most two lines of `width`, the last cut short.
+    QStringList lines(int width) const {
+        const QString all = text();
+        QTextLayout layout(all, font());
+        layout.setTextOption(QTextOption(Qt::AlignLeft));
+        layout.beginLayout();
+        QStringList result;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (result.size() == maxLines - 1) {
+                result << fontMetrics().elidedText(all.mid(line.textStart()), Qt::ElideRight, width);
+                break;
+            }
+            result << all.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (result.isEmpty()) result << QString();
+        return result;
     }
 };
 
@@ -105,7 +144,7 @@ OrganizationHeader::OrganizationHeader(DataService& data, QWidget* parent) : QWi
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = new ElidedLabel(loadingText);
+    m_name = new NameLabel(loadingText);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setObjectName(QStringLiteral("organizationName"));
     QFont nameFont = m_name->font();

@@ -1,16 +1,19 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/theme_style.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QPropertyAnimation>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace {
 
 ThemeMode g_mode = ThemeMode::light;
+// The style set by the first applyTheme; the application owns it.
+QPointer<ThemeStyle> g_style;
 
 QString css(QRgb argb) { return QColor::fromRgb(argb).name(QColor::HexRgb); }
 
@@ -122,6 +125,10 @@ QPushButton[role="filledButton"] { background: %{primary}; color: %{onPrimary}; 
 QPushButton[role="filledButton"]:hover { background: %{primaryHover}; }
 QPushButton[role="filledButton"]:disabled { background: %{disabledFill}; color: %{disabled}; }
 QPushButton[role="textButton"] { border: none; padding: 8px 12px; }
+QPushButton[role="dateField"] { background: %{surfaceContainerLowest}; color: %{onSurface}; border: 1px solid %{outline}; border-radius: 4px; min-height: 20px; padding: 6px 8px; text-align: left; font-weight: normal; }
+QPushButton[role="dateField"]:focus { border: 2px solid %{primary}; padding: 5px 7px; }
+QPushButton[role="dateField"]:hover { border-color: %{onSurface}; }
+QPushButton[role="dateField"]:disabled { color: %{disabled}; border-color: %{disabledBorder}; }
 QPushButton[role="dangerButton"] { background: %{error}; color: %{onError}; border: none; padding: 8px 21px; }
 QPushButton[role="chip"] { background: transparent; color: %{onSurfaceVariant}; border: 1px solid %{outline}; border-radius: 8px; min-height: 18px; padding: 4px 12px; font-weight: 500; }
 QPushButton[role="chip"]:checked { background: %{secondaryContainer}; color: %{onSecondaryContainer}; border-color: %{secondaryContainer}; }
@@ -132,6 +139,8 @@ QPushButton[role="fab"]:hover { background: %{primaryContainerHover}; }
 QPushButton[role="fab"]:disabled { background: %{disabledFill}; color: %{disabled}; }
 QToolButton { background: transparent; border: none; border-radius: 18px; padding: 6px; color: %{onSurfaceVariant}; }
 QToolButton:hover { background: %{hover}; }
+QToolButton[role="filledButton"] { background: %{primary}; border-radius: 16px; }
+QToolButton[role="filledButton"]:hover { background: %{primaryHover}; }
 QFrame[role="card"] { background: %{surfaceContainerLow}; border: 1px solid %{outlineVariant}; border-radius: 12px; }
 QWidget[role="sidebar"] { background: %{card}; }
 QLabel[role="sectionHeader"] { color: %{primary}; font-size: 14px; font-weight: 600; }
@@ -196,8 +205,10 @@ QProgressBar::chunk { background: %{primary}; border-radius: 2px; }
 void applyTheme(QApplication& app, ThemeMode mode) {
     g_mode = mode;
     const ColorScheme& s = AppTheme::scheme(mode);
-    if (!app.style() || app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!g_style) {
+        g_style = new ThemeStyle;
+        app.setStyle(g_style);
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = window->windowType();
         if (window->isVisible() && type != Qt::Popup && type != Qt::ToolTip) crossFade(window);

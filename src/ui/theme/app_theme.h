@@ -6,7 +6,7 @@
 // and the text styles below instead of colours of their own.
 //
 //   role:      card, chip, fab, sectionHeader, sidebar, filledButton,
-//              textButton, outlinedButton, dangerButton
+//              textButton, outlinedButton, dangerButton, dateField
 //   textStyle: titleLarge, titleMedium, bodyMedium, bodySmall, muted, hint
 #include "services/platform/theme_service.h"
 #include "ui/theme/color_scheme.h"

@@ -14,18 +14,25 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
 namespace {
 
 constexpr int outerGap = 4;  // half the 8 between cards
+constexpr int compactGap = 1;
 constexpr int padding = 12;
+constexpr int compactPadding = 4;
 constexpr int avatarSize = 40;
+constexpr int compactAvatarSize = 28;
 constexpr int buttonSize = 36;
 const QString moreActions = QStringLiteral("More actions");
 
-QRect cardRectOf(const QRect& rowRect) { return rowRect.adjusted(8, outerGap, -8, -outerGap); }
+QRect cardRectOf(const QRect& rowRect, bool compact) {
+    const int gap = compact ? compactGap : outerGap;
+    return rowRect.adjusted(8, gap, -8, -gap);
+}
 
 QColor rgb(QRgb value) { return QColor::fromRgba(value); }
 
@@ -34,6 +41,9 @@ public:
     explicit CardDelegate(CardListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (m_view->isCompact())
+            return {200, std::max(buttonSize, QFontMetrics(titleFont(option.font)).height()) + 2 * compactPadding +
+                             2 * compactGap};
         const int lines = int(index.data(CardRole::Lines).toStringList().size());
         const QFontMetrics title(titleFont(option.font));
         const QFontMetrics small(lineFont(option.font));
@@ -45,16 +55,20 @@ public:
         const ColorScheme& scheme = AppTheme::current();
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRect card = cardRectOf(option.rect);
+        const bool compact = m_view->isCompact();
+        const QRect card = cardRectOf(option.rect, compact);
         const bool highlighted = index.data(CardRole::Highlighted).toBool();
         const bool current = option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected;
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const qreal radius = compact ? 8 : 12;
+        shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         painter->fillPath(shape, rgb(highlighted ? scheme.primaryContainer : scheme.surfaceContainerLow));
         painter->setPen(QPen(rgb(current ? scheme.primary : scheme.outlineVariant), current ? 2 : 1));
         painter->drawPath(shape);
 
-        const QRect avatar(card.left() + 16, card.center().y() - avatarSize / 2, avatarSize, avatarSize);
+        const int avatarSide = compact ? compactAvatarSize : avatarSize;
+        const QRect avatar(card.left() + (compact ? 12 : 16), card.center().y() - avatarSide / 2, avatarSide,
+                           avatarSide);
         QColor avatarColor = index.data(CardRole::AvatarColor).value<QColor>();
         if (!avatarColor.isValid()) avatarColor = rgb(scheme.secondaryContainer);
         painter->setPen(Qt::NoPen);
@@ -68,8 +82,16 @@ public:
             const QString text = index.data(CardRole::AvatarText).toString();
             QFont avatarFont = option.font;
             avatarFont.setBold(true);
-            // Two lines (a day over its month) in a smaller type.
-            if (text.contains(QLatin1Char('\n'))) avatarFont.setPointSizeF(avatarFont.pointSizeF() * 0.75);
+            // Two lines (a day over its month, or months) in a smaller type, smaller still
+            // where the widest line would not fit inside the circle ("Dec-Jan").
+            if (compact) avatarFont.setPointSizeF(avatarFont.pointSizeF() * 0.85);
+            if (text.contains(QLatin1Char('\n'))) {
+                avatarFont.setPointSizeF(avatarFont.pointSizeF() * 0.75);
+                const int room = avatarSide - 6;
+                for (const QString& line : text.split(QLatin1Char('\n')))
+                    if (const int wide = QFontMetrics(avatarFont).horizontalAdvance(line); wide > room)
+                        avatarFont.setPointSizeF(avatarFont.pointSizeF() * room / wide);
+            }
             painter->setFont(avatarFont);
             painter->setPen(onAvatar);
             painter->drawText(avatar, Qt::AlignCenter, text);
@@ -80,8 +102,10 @@ public:
         for (const QRect& button : buttons) right = std::min(right, button.left() - 4);
         const QColor onCard = rgb(highlighted ? scheme.onPrimaryContainer : scheme.onSurface);
         const QColor muted = rgb(highlighted ? scheme.onPrimaryContainer : scheme.onSurfaceVariant);
-        paintText(painter, option, index, QRect(avatar.right() + 16, card.top(), right - avatar.right() - 16,
-                                                card.height()), onCard, muted);
+        const QRect textBox(avatar.right() + (compact ? 12 : 16), card.top(),
+                            right - avatar.right() - (compact ? 12 : 16), card.height());
+        if (compact) paintLine(painter, option, index, textBox, onCard, muted);
+        else paintText(painter, option, index, textBox, onCard, muted);
         paintTrailing(painter, index, buttons, onCard, scheme);
         painter->restore();
     }
@@ -124,6 +148,30 @@ private:
                               metrics.elidedText(lines[i], Qt::ElideRight, box.width()));
             y += metrics.height() + 2;
         }
+    }
+
+    // One line: the title, then the first line under it in the card beside it, muted.
+    void paintLine(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index, const QRect& box,
+                   const QColor& onCard, const QColor& muted) const {
+        const QFont title = titleFont(option.font);
+        const QFontMetrics titleMetrics(title);
+        const int titleWidth = std::min(titleMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+                                        box.width() * 2 / 5);
+        painter->setFont(title);
+        painter->setPen(onCard);
+        painter->drawText(QRect(box.left(), box.top(), titleWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, titleWidth));
+        const QStringList lines = index.data(CardRole::Lines).toStringList();
+        if (lines.isEmpty()) return;
+        const QRect rest = box.adjusted(titleWidth + 16, 0, 0, 0);
+        QFont font = lineFont(option.font);
+        font.setBold(index.data(CardRole::FirstLineBold).toBool());
+        const QColor first = index.data(CardRole::FirstLineColor).value<QColor>();
+        const QFontMetrics metrics(font);
+        painter->setFont(font);
+        painter->setPen(first.isValid() ? first : muted);
+        painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(lines.first(), Qt::ElideRight, rest.width()));
     }
 
     void paintTrailing(QPainter* painter, const QModelIndex& index, const QList<QRect>& buttons, const QColor& onCard,
@@ -196,6 +244,40 @@ void CardListView::setTrailing(Trailing trailing) {
     viewport()->update();
 }
 
+void CardListView::setCompact(bool compact) {
+    if (compact == m_compact) return;
+    m_compact = compact;
+    // Every row changes its height.
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void CardListView::setEndRoom(int pixels) {
+    m_endRoom = pixels;
+    updateGeometries();
+}
+
+void CardListView::updateGeometries() {
+    if (m_endRoom <= 0 || !model() || model()->rowCount(rootIndex()) == 0) {
+        QListView::updateGeometries();
+        return;
+    }
+    // The list sets a range without the room first. Were the scroll area told of it, a list
+    // that fits only without the room would hide its scroll bar, widen, show it again, and so on.
+    QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
+    const int oldMaximum = bar->maximum();
+    {
+        // Put back the range the scroll area knows, so it hears only of the final one.
+        const QSignalBlocker quiet(bar);
+        QListView::updateGeometries();
+        bar->setRange(0, oldMaximum);
+        bar->setValue(value);
+    }
+    bar->setRange(0, std::max(0, contentsSize().height() + m_endRoom - viewport()->height()));
+    bar->setValue(value);
+}
+
 QList<QRect> CardListView::actionRects(const QRect& cardRect) const {
     int count = 0;
     if (m_trailing != Trailing::none) count = 1;
@@ -215,7 +297,7 @@ void CardListView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
     if (!index.isValid() || event->button() != Qt::LeftButton) return;
     if (m_trailing == Trailing::none) {
-        const QList<QRect> rects = actionRects(cardRectOf(visualRect(index)));
+        const QList<QRect> rects = actionRects(cardRectOf(visualRect(index), m_compact));
         for (int i = 0; i < rects.size(); ++i) {
             if (!rects[i].contains(event->position().toPoint())) continue;
             if (i < m_cardActions.size()) emit actionTriggered(m_cardActions[i].name, index);
@@ -248,7 +330,7 @@ bool CardListView::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && m_trailing == Trailing::none) {
-            const QList<QRect> rects = actionRects(cardRectOf(visualRect(index)));
+            const QList<QRect> rects = actionRects(cardRectOf(visualRect(index), m_compact));
             for (int i = 0; i < rects.size(); ++i) {
                 if (!rects[i].contains(help->pos())) continue;
                 QToolTip::showText(help->globalPos(), i < m_cardActions.size() ? m_cardActions[i].name : moreActions,

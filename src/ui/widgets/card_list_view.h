@@ -37,6 +37,13 @@ public:
     // Entries of the card's "More actions" menu.
     void setMenuActions(QList<CardAction> actions);
     void setTrailing(Trailing trailing);
+    // One line a record (a small avatar, the title, then the first line) in
+    // place of full cards, for long lists.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+    // Empty room after the last card, so a button floating over the list's
+    // bottom corner never covers the last card once scrolled to the end.
+    void setEndRoom(int pixels);
 
     const QList<CardAction>& cardActions() const { return m_cardActions; }
     const QList<CardAction>& menuActions() const { return m_menuActions; }
@@ -59,6 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void activate(const QModelIndex& index);
@@ -67,4 +75,6 @@ private:
     QList<CardAction> m_cardActions;
     QList<CardAction> m_menuActions;
     Trailing m_trailing = Trailing::none;
+    int m_endRoom = 0;
+    bool m_compact = false;
 };

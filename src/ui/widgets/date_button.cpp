@@ -5,7 +5,6 @@
 QPushButton* outlinedDateButton(const QString& iconName, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setIcon(MaterialIcon::icon(iconName));
-    button->setProperty("role", "outlinedButton");
-    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
+    button->setProperty("role", "dateField");
     return button;
 }

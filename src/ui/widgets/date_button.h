@@ -1,5 +1,5 @@
 #pragma once
-// An outlined button showing a date (or range) beside an icon, for record
+// A button shaped as a text field, showing a date (or range) beside an icon, for record
 // dialogs whose date text is their own ("Not Set (Indefinite)", a range).
 // Its accessible name comes from the FormField it is placed in.
 #include <QPushButton>

@@ -37,6 +37,8 @@ void FloatingActionButton::changeEvent(QEvent* event) {
     QPushButton::changeEvent(event);
 }
 
+int FloatingActionButton::footprint() const { return sizeHint().height() + 2 * margin; }
+
 void FloatingActionButton::reposition() {
     const QSize size = sizeHint();
     const QWidget* p = parentWidget();

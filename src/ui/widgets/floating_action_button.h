@@ -10,6 +10,9 @@ class FloatingActionButton : public QPushButton {
 public:
     FloatingActionButton(const QString& iconName, const QString& label, QWidget* parent);
     void reposition();
+    // The height it takes at the bottom of its parent, margins included: the
+    // room a list under it leaves after its last entry.
+    int footprint() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

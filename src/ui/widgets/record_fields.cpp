@@ -128,7 +128,7 @@ std::optional<QString> ChoiceBox::value() const {
 DateField::DateField(const QString& iconName, const QString& format, QWidget* parent)
     : QPushButton(parent), m_format(format) {
     setIcon(MaterialIcon::icon(iconName));
-    setStyleSheet(QStringLiteral("text-align: left;"));
+    setProperty("role", "dateField");
     setCursor(Qt::PointingHandCursor);
 }
 

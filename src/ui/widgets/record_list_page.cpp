@@ -1,6 +1,7 @@
 #include "ui/widgets/record_list_page.h"
 
 #include "ui/widgets/app_bar.h"
+#include "ui/widgets/density_choice.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/record_fields.h"
@@ -62,6 +63,10 @@ RecordListPage::RecordListPage(RecordListModelBase* model, RecordFilterProxy* pr
     m_view->setAccessibleName(spec.listName);
     m_view->setCardActions(spec.cardActions);
     m_view->setMenuActions(spec.menuActions);
+    if (!spec.densityKey.isEmpty()) {
+        m_density = new DensityChoice(spec.densityKey, spec.densityName, m_view, this);
+        searchRow->addWidget(m_density);
+    }
     m_empty = new EmptyState(spec.emptyIcon, spec.emptyTitle, spec.emptyMessage);
     if (!spec.addLabel.isEmpty())
         connect(m_empty->addButton(spec.addLabel), &QPushButton::clicked, this, &RecordListPage::addRequested);
@@ -85,6 +90,7 @@ RecordListPage::RecordListPage(RecordListModelBase* model, RecordFilterProxy* pr
     });
     if (!spec.addLabel.isEmpty()) {
         auto* add = new FloatingActionButton(QStringLiteral("add"), spec.addLabel, this);
+        m_view->setEndRoom(add->footprint());
         connect(add, &QPushButton::clicked, this, &RecordListPage::addRequested);
     }
 }

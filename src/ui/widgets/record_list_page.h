@@ -19,6 +19,7 @@ class QToolButton;
 class RecordFilterProxy;
 class RecordListArea;
 class RecordListModelBase;
+class DensityChoice;
 class SortChoice;
 
 struct RecordListPageSpec {
@@ -37,6 +38,8 @@ struct RecordListPageSpec {
     bool offerImport = false;  // the empty state's "Import from a workbook"
     QString sortKey;           // the preference keeping the list's order; no order choice when empty
     QString sortName;          // the order choice's accessible name ("Sort staff by")
+    QString densityKey;        // the preference keeping cards or one line a record; no choice when empty
+    QString densityName;       // the density choice's accessible name ("Show staff as")
 };
 
 class RecordListPage : public QWidget {
@@ -50,6 +53,7 @@ public:
     CardListView* view() const { return m_view; }
     RecordListArea* area() const { return m_area; }
     SortChoice* sortChoice() const { return m_sort; }
+    DensityChoice* densityChoice() const { return m_density; }
     FilterChips* filterChips() const { return m_chips; }
     EmptyState* emptyState() const { return m_empty; }
     EmptyState* filteredEmptyState() const { return m_filteredEmpty; }
@@ -74,6 +78,7 @@ private:
     CardListView* m_view;
     RecordListArea* m_area;
     SortChoice* m_sort = nullptr;
+    DensityChoice* m_density = nullptr;
     FilterChips* m_chips;
     EmptyState* m_empty;
     EmptyState* m_filteredEmpty;

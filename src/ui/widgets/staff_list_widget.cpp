@@ -92,7 +92,9 @@ StaffListWidget::StaffListWidget(DataService& data, StaffListOptions options, QW
     m_search = new SearchField(QStringLiteral("Search staff..."), QStringLiteral("Search staff"), this);
     auto* searchStrip = new QWidget(this);
     auto* searchRow = new QHBoxLayout(searchStrip);
-    searchRow->setContentsMargins(m_options.selectionMode ? 0 : 16, 8, m_options.selectionMode ? 0 : 16, 8);
+    // In a dialog the search field sits straight under the heading above it.
+    if (m_options.selectionMode) searchRow->setContentsMargins(0, 0, 0, 8);
+    else searchRow->setContentsMargins(16, 8, 16, 8);
     searchRow->setSpacing(16);
     searchRow->addWidget(m_search, 1);
     if (!m_options.selectionMode && !m_options.sortKey.isEmpty()) {

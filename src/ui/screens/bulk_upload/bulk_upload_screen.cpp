@@ -5,6 +5,7 @@
 #include "services/data/data_service.h"
 #include "services/platform/app_paths.h"
 #include "services/workbook/excel_service.h"
+#include "ui/screens/bulk_upload/note_panel.h"
 #include "ui/screens/bulk_upload/restore_confirm_dialog.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_help.h"
@@ -34,7 +35,7 @@ namespace {
 // light orange colours.
 constexpr QRgb blue = 0xFF1E88E5, deepPurple = 0xFF5E35B1, indigo = 0xFF3949AB, teal = 0xFF00897B,
                green = 0xFF43A047, orange = 0xFFFB8C00, red = 0xFFE53935, darkRed = 0xFFB71C1C,
-               tipFill = 0xFFFFF3E0, tipText = 0xFF6D4C41;
+               tipFill = 0xFFFFF3E0, tipText = 0xFF6D4C41, tipTextDark = 0xFFFFE0B2;
 
 // The rows an import passed over, a line each, the first few only; empty
 // when none were.
@@ -110,22 +111,20 @@ QLabel* sectionTitle(const QString& text, std::optional<QRgb> colour = std::null
     return label;
 }
 
-// A note on a fill of its own: icon and text in one colour.
-QFrame* notePanel(const QString& icon, const QString& text, const QColor& fill, const QColor& ink) {
-    auto* panel = new QFrame;
-    panel->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 12px; } QLabel { color: %2; }")
-                             .arg(fill.name(QColor::HexArgb), ink.name()));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    auto* iconLabel = new QLabel;
-    iconLabel->setPixmap(MaterialIcon::pixmap(icon, ink, 24, iconLabel->devicePixelRatioF()));
-    iconLabel->setAlignment(Qt::AlignTop);
-    row->addWidget(iconLabel);
-    QLabel* textLabel = plainLabel(text);
-    textLabel->setAccessibleName(text);
-    row->addWidget(textLabel, 1);
-    return panel;
+// The tip keeps its light orange in light mode; in dark mode it is a dark
+// orange tint of the card colour with light orange text.
+NoteColours tipColours(const ColorScheme& scheme) {
+    if (!scheme.dark) return {QColor::fromRgb(tipFill), QColor::fromRgb(tipText)};
+    const QColor base = QColor::fromRgb(scheme.surfaceContainerLow);
+    const QColor tint = QColor::fromRgb(orange);
+    constexpr double share = 0.2;
+    const auto mix = [&](int a, int b) { return qRound(a * (1 - share) + b * share); };
+    return {QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()), mix(base.blue(), tint.blue())),
+            QColor::fromRgb(tipTextDark)};
+}
+
+NoteColours warningColours(const ColorScheme& scheme) {
+    return {QColor::fromRgb(scheme.errorContainer), QColor::fromRgb(scheme.onErrorContainer)};
 }
 
 QString withJsonExtension(const QString& path) {
@@ -234,13 +233,12 @@ QWidget* BulkUploadScreen::buildBody() {
 
     column->addSpacing(8);
     column->addWidget(sectionTitle(QStringLiteral("Backup & Restore")));
-    const ColorScheme& scheme = AppTheme::current();
-    column->addWidget(notePanel(
+    column->addWidget(new NotePanel(
         QStringLiteral("shield"),
         QStringLiteral("All your data lives on THIS computer only. If it is lost, stolen or fails, the rota goes with "
                        "it. The app backs itself up automatically on every launch, but those copies sit on the same "
                        "disk — export a backup somewhere else (cloud drive, USB stick) regularly."),
-        QColor::fromRgb(scheme.errorContainer), QColor::fromRgb(scheme.onErrorContainer)));
+        warningColours));
     QWidget* third = row();
     connect(actionCard(third, QStringLiteral("save_alt"), QStringLiteral("Export Backup"),
                        QStringLiteral("Save everything — staff, clients, rotas, availability, training and settings — "
@@ -269,11 +267,11 @@ QWidget* BulkUploadScreen::buildBody() {
     static_cast<QHBoxLayout*>(fourth->layout())->addStretch(1);
 
     column->addSpacing(8);
-    column->addWidget(notePanel(QStringLiteral("lightbulb"),
+    column->addWidget(new NotePanel(QStringLiteral("lightbulb"),
                                 QStringLiteral("Database Maintenance Tip: Always download a template/export of your "
                                                "current data before performing bulk deletes to ensure you have a "
                                                "backup."),
-                                QColor::fromRgb(tipFill), QColor::fromRgb(tipText)));
+                                tipColours));
     column->addStretch();
     return outer;
 }

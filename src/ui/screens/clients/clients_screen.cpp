@@ -61,7 +61,9 @@ ClientsScreen::ClientsScreen(DataService& data, const QString& initialSearch, QW
                                  .addLabel = QStringLiteral("Add Service User"),
                                  .offerImport = true,
                                  .sortKey = QStringLiteral("sort/clients"),
-                                 .sortName = QStringLiteral("Sort service users by")},
+                                 .sortName = QStringLiteral("Sort service users by"),
+                                 .densityKey = QStringLiteral("density/clients"),
+                                 .densityName = QStringLiteral("Show service users as")},
                                 this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "ui/widgets/location_choice.h"
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/same_name_question.h"
+#include "ui/widgets/text_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,10 +72,8 @@ ServiceUserDialog::ServiceUserDialog(DataService& data, std::optional<ServiceUse
     m_fields << initialsField << locationField;
     formLayout()->addWidget(row(initialsField, locationField));
 
-    m_address = new QPlainTextEdit(start.address);
+    m_address = new TextArea(2, start.address);
     m_address->setPlaceholderText(QStringLiteral("Full address including postcode"));
-    m_address->setTabChangesFocus(true);
-    m_address->setFixedHeight(m_address->fontMetrics().lineSpacing() * 2 + 20);
     m_fields.append(new FormField(QStringLiteral("Address"), m_address));
     formLayout()->addWidget(m_fields.last());
 

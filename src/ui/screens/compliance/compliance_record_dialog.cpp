@@ -10,6 +10,7 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/record_fields.h"
+#include "ui/widgets/text_area.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -85,9 +86,7 @@ ComplianceRecordDialog::ComplianceRecordDialog(DataService& data, const QList<Em
     m_expiry->setAccessibleName(QStringLiteral("Expiry Date"));
     formLayout()->addWidget(expiryField);
 
-    m_notes = new QPlainTextEdit(m_record.notes, this);
-    m_notes->setTabChangesFocus(true);
-    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 16);
+    m_notes = new TextArea(2, m_record.notes, this);
     formLayout()->addWidget(new FormField(QStringLiteral("Notes (optional)"), m_notes, {}, this));
 
     for (QWidget* field : {static_cast<QWidget*>(m_staff), static_cast<QWidget*>(m_type),

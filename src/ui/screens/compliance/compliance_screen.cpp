@@ -114,6 +114,7 @@ ComplianceScreen::ComplianceScreen(DataService& data, QWidget* parent) : QWidget
     layout->addWidget(m_area, 1);
 
     auto* add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("New Record"), this);
+    m_view->setEndRoom(add->footprint());
     connect(add, &QPushButton::clicked, this, [this] { showRecordDialog(); });
 
     loadEmployees();

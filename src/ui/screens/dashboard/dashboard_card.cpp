@@ -4,7 +4,7 @@
 #include "ui/widgets/assistive_activation.h"
 #include "ui/widgets/error_retry.h"
 #include "ui/widgets/loading_indicator.h"
-#include "ui/widgets/material_icon.h"
+#include "ui/widgets/icon_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +38,7 @@ DashboardCard::DashboardCard(const QString& iconName, const QString& title, cons
     setAccessibleName(title);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(MaterialIcon::icon(iconName, QPalette::Highlight).pixmap(22, 22));
+    auto* icon = new IconLabel(iconName, QPalette::Highlight, 22, this);
     header->addWidget(icon);
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);

@@ -4,8 +4,8 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/error_retry.h"
 #include "ui/widgets/loading_indicator.h"
-#include "ui/widgets/material_icon.h"
 #include "ui/widgets/screen_bar.h"
+#include "ui/widgets/icon_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,8 +37,7 @@ constexpr CardSpec cardSpecs[] = {
 QWidget* statTile(const QString& iconName, const QString& label, QLabel*& count) {
     auto* tile = new Card;
     tile->setAccessibleName(label);
-    auto* icon = new QLabel;
-    icon->setPixmap(MaterialIcon::icon(iconName, QPalette::Highlight).pixmap(28, 28));
+    auto* icon = new IconLabel(iconName, QPalette::Highlight, 28);
     tile->contentLayout()->addWidget(icon);
     count = new QLabel(QStringLiteral("0"));
     count->setTextFormat(Qt::PlainText);

@@ -78,7 +78,9 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
                                  .addLabel = QStringLiteral("Add Employee"),
                                  .offerImport = true,
                                  .sortKey = QStringLiteral("sort/staff"),
-                                 .sortName = QStringLiteral("Sort staff by")},
+                                 .sortName = QStringLiteral("Sort staff by"),
+                                 .densityKey = QStringLiteral("density/staff"),
+                                 .densityName = QStringLiteral("Show staff as")},
                                 this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -50,7 +50,8 @@ GroupMembersManager::GroupMembersManager(DataService& data, QWidget* parent) : Q
     m_heading->setProperty("textStyle", "titleLarge");
     header->addWidget(m_heading, 1);
     m_manage = new QPushButton(QStringLiteral("Manage Members"), this);
-    m_manage->setIcon(MaterialIcon::icon(QStringLiteral("edit"), QPalette::ButtonText));
+    // On the primary fill, in the fill's own text colour.
+    m_manage->setIcon(MaterialIcon::icon(QStringLiteral("edit"), QPalette::HighlightedText));
     m_manage->setProperty("role", "filledButton");
     connect(m_manage, &QPushButton::clicked, this, &GroupMembersManager::showAddMembersDialog);
     header->addWidget(m_manage);

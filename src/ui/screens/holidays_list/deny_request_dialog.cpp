@@ -1,6 +1,7 @@
 #include "ui/screens/holidays_list/deny_request_dialog.h"
 
 #include "ui/widgets/record_fields.h"
+#include "ui/widgets/text_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +19,7 @@ DenyRequestDialog::DenyRequestDialog(QWidget* parent) : QDialog(parent) {
     heading->setTextFormat(Qt::PlainText);
     heading->setProperty("textStyle", "titleLarge");
     layout->addWidget(heading);
-    m_reason = new QPlainTextEdit(this);
-    m_reason->setTabChangesFocus(true);
-    m_reason->setFixedHeight(m_reason->fontMetrics().lineSpacing() * 2 + 16);
+    m_reason = new TextArea(2, {}, this);
     layout->addWidget(new FormField(QStringLiteral("Reason (optional)"), m_reason, {}, this));
 
     auto* buttons = new QHBoxLayout;

@@ -125,7 +125,9 @@ HolidayManagerPage::HolidayManagerPage(DataService& data, const EmployeeModel& s
     body->addWidget(m_bookedArea, 1);
     layout->addLayout(body, 1);
 
-    m_add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("Add Holiday"), this);
+    auto* add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("Add Holiday"), this);
+    m_holidayList->setEndRoom(add->footprint());
+    m_add = add;
     connect(m_add, &QPushButton::clicked, this, &HolidayManagerPage::chooseDay);
 
     setBusy(false);

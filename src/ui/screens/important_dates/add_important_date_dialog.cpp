@@ -3,6 +3,7 @@
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/record_fields.h"
+#include "ui/widgets/text_area.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -16,10 +17,8 @@ AddImportantDateDialog::AddImportantDateDialog(QWidget* parent)
         const QDate today = QDate::currentDate();
         if (auto range = DateRangePickerDialog::pick(this, m_range, today, today.addDays(365))) setRange(*range);
     });
-    m_requirement = new QPlainTextEdit;
+    m_requirement = new TextArea(2);
     m_requirement->setPlaceholderText(QStringLiteral("e.g., Medical Review - Nurse Only"));
-    m_requirement->setTabChangesFocus(true);
-    m_requirement->setFixedHeight(m_requirement->fontMetrics().lineSpacing() * 2 + 20);
     m_requirementField = new FormField(QStringLiteral("Special Requirement"), m_requirement);
     formLayout()->addWidget(m_rangeField);
     formLayout()->addWidget(m_requirementField);

@@ -63,7 +63,8 @@ ImportantDateDialog::ImportantDateDialog(DataService& data, std::optional<Import
                                                  m_assigned = ids;
                                                  markModified();
                                              }});
-    m_staff->setFixedHeight(200);
+    // The search field and three and a half cards, so the list shows it goes on.
+    m_staff->setFixedHeight(340);
     formLayout()->addWidget(m_staff);
     for (QWidget* field : {static_cast<QWidget*>(m_type), static_cast<QWidget*>(m_description),
                            static_cast<QWidget*>(m_requirement)})

@@ -56,6 +56,7 @@ ImportantDatesManagerScreen::ImportantDatesManagerScreen(DataService& data, Serv
     layout->addWidget(m_body, 1);
 
     auto* add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("Add Date"), this);
+    m_view->setEndRoom(add->footprint());
     connect(add, &QPushButton::clicked, this, &ImportantDatesManagerScreen::openAddDialog);
     showDates();
 }

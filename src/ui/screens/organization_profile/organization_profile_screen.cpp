@@ -15,6 +15,7 @@
 #include "ui/widgets/record_fields.h"
 #include "ui/widgets/section_header.h"
 #include "ui/widgets/when_done.h"
+#include "ui/widgets/icon_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,6 +99,7 @@ QWidget* OrganizationProfileScreen::buildForm() {
     logoHost->setFixedSize(m_avatar->size());
     auto* changeLogo = iconButton(QStringLiteral("edit"), QStringLiteral("Change Logo"), logoHost);
     changeLogo->setProperty("role", "filledButton");
+    changeLogo->setIcon(MaterialIcon::icon(QStringLiteral("edit"), QPalette::HighlightedText));
     changeLogo->setIconSize(QSize(16, 16));
     changeLogo->setFixedSize(32, 32);
     changeLogo->move(logoHost->width() - 32, logoHost->height() - 32);
@@ -140,9 +142,7 @@ QWidget* OrganizationProfileScreen::buildCodeCard() {
     auto* card = new Card;
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("badge"), QColor::fromRgba(AppTheme::current().primary), 28,
-                                         devicePixelRatioF()));
+    auto* icon = new IconLabel(QStringLiteral("badge"), QPalette::Highlight, 28, card);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     auto* title = plainLabel(QStringLiteral("Staff Portal Organization Code"), card);
@@ -209,12 +209,13 @@ void OrganizationProfileScreen::showCode() {
     const bool hasCode = !m_base.orgCode.isEmpty();
     m_code->setText(hasCode ? m_base.orgCode : QStringLiteral("Not yet generated"));
     m_code->setAccessibleName(m_code->text());
+    // A label styled only by the application's sheet gets back the font it had when first
+    // polished whenever the theme changes; with a sheet of its own it keeps the font set here.
+    m_code->setProperty("textStyle", hasCode ? QVariant() : QVariant(QStringLiteral("muted")));
+    m_code->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: %1;").arg(hasCode ? 700 : 400));
     QFont font = m_code->font();
-    font.setPixelSize(16);
-    font.setBold(hasCode);
     font.setLetterSpacing(QFont::AbsoluteSpacing, hasCode ? 2 : 0);
     m_code->setFont(font);
-    m_code->setProperty("textStyle", hasCode ? QVariant() : QVariant(QStringLiteral("muted")));
     m_copyCode->setVisible(hasCode);
 }
 

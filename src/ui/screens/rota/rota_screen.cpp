@@ -206,7 +206,7 @@ QWidget* RotaScreen::buildAppBar() {
     m_help = new HelpButton(helpTopic());
     m_publish = iconButton(QStringLiteral("publish"), QStringLiteral("Publish Draft to Live"), "publish");
     m_publish->setIcon(MaterialIcon::icon(QStringLiteral("publish"), RotaColors::green));
-    m_save = iconButton(QStringLiteral("cloud_upload"), QStringLiteral("Save Rota"), "save");
+    m_save = iconButton(QStringLiteral("save"), QStringLiteral("Save Rota"), "save");
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_previous, m_thisWeek, m_next}) row->addWidget(w);
     row->addWidget(separator());
@@ -441,7 +441,7 @@ void RotaScreen::updateControls() {
     const QString saveText = draft ? QStringLiteral("Save to Drafts") : QStringLiteral("Save Rota");
     m_save->setToolTip(saveText);
     m_save->setAccessibleName(saveText);
-    m_save->setIcon(MaterialIcon::icon(QStringLiteral("cloud_upload"), tint));
+    m_save->setIcon(MaterialIcon::icon(QStringLiteral("save"), tint));
     m_print->setVisible(!m_printing);
     m_printProgress->setVisible(m_printing);
 }

@@ -57,6 +57,7 @@ ServicesScreen::ServicesScreen(DataService& data, QWidget* parent) : QWidget(par
     layout->addWidget(m_area, 1);
 
     auto* add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("Add Location"), this);
+    m_view->setEndRoom(add->footprint());
     connect(add, &QPushButton::clicked, this, [this] { openDialog(); });
 
     m_model->subscribe([&data](QObject* context, StreamCallback<LocationModel> onEvent) {

@@ -79,6 +79,7 @@ TrainingManagementScreen::TrainingManagementScreen(DataService& data, QWidget* p
     layout->addWidget(m_area, 1);
 
     auto* add = new FloatingActionButton(QStringLiteral("add"), QStringLiteral("New Training"), this);
+    m_view->setEndRoom(add->footprint());
     connect(add, &QPushButton::clicked, this, [this] { showTrainingDialog(); });
 
     m_model->subscribe([&data](QObject* context, StreamCallback<TrainingModel> onEvent) {
