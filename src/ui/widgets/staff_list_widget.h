@@ -21,19 +21,19 @@ class SortChoice;
 
 // The line under a staff member's name.
 struct CardSubtitle {
-    QString text;
-    QColor color;  // none: the muted text colour
+    QString text{};
+    QColor color{};  // none: the muted text colour
     bool bold = false;
 };
 
 struct StaffListOptions {
-    QString title;
-    QString sortKey;  // the preference keeping a browse list's order ("sort/holidays")
-    std::function<QWidget*(const EmployeeModel&)> detailBuilder;
-    std::function<CardSubtitle(const EmployeeModel&)> subtitleBuilder;
+    QString title{};
+    QString sortKey{};  // the preference keeping a browse list's order ("sort/holidays")
+    std::function<QWidget*(const EmployeeModel&)> detailBuilder{};
+    std::function<CardSubtitle(const EmployeeModel&)> subtitleBuilder{};
     bool selectionMode = false;
-    QStringList initialSelectedIds;
-    std::function<void(const QStringList&)> onSelectionChanged;
+    QStringList initialSelectedIds{};
+    std::function<void(const QStringList&)> onSelectionChanged{};
 };
 
 class StaffListModel : public RecordListModel<EmployeeModel> {
