@@ -2,6 +2,8 @@
 // seeded in a temporary folder; the written PDFs are read back.
 #include "support/pdf_reader.h"
 #include "services/data/data_service.h"
+#include "services/print/custom_rota_print.h"
+#include "services/print/rota_pdf_service.h"
 #include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +158,27 @@ TEST_F(PdfCli, RotaPrintsTheGridOfTheChosenCopy) {
     const CliRun bad = cli(QStringList{"pdf", "rota"} + kWeek + QStringList{"--source", "published", out.filePath("x.pdf")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("published")) << bad.err.toStdString();
+}
+
+TEST_F(PdfCli, NamesBeyondWesternEuropePrintTheSameBytesAsThisProcessPrints) {
+    await(t.store->putAll(Collections::employees, DocBatch{{"s1", {{"name", "Ольга Иванова"}}},
+                                                           {"s2", {{"name", "प्रिया शर्मा"}}}}));
+    const QString file = out.filePath("out.pdf");
+    const CliRun run = cli(QStringList{"pdf", "list"} + kWeek + QStringList{file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+
+    DataService data(t.store, t.dir.path());
+    const QList<EmployeeModel> staff = await(data.fetchEmployees());
+    const QList<ServiceUserModel> clients = await(data.fetchServiceUsers());
+    const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
+    const AssignmentMap live = await(data.loadRotaRange(QDate(2025, 1, 6), QDate(2025, 1, 12), staff, false));
+    const CustomRotaPrintInput input =
+        customRotaPrintInput(live, clients, patterns, QDate(2025, 1, 6), QDate(2025, 1, 12), CustomRotaFilters{});
+    const QByteArray here =
+        await(RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates, input.patterns));
+    EXPECT_TRUE(pdftest::PdfFile(here).fonts().contains("DejaVuSans"));
+    EXPECT_EQ(written.readAll(), here);
 }

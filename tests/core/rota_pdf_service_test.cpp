@@ -442,7 +442,7 @@ TEST(RotaPdfRender, RowTallerThanAPageContinuesOnTheNext) {
     EXPECT_TRUE(pages.back().texts().contains("Client001"));
 }
 
-TEST(RotaPdfRender, NamesOutsideTheFontsAreWrittenWithTheNearestLetters) {
+TEST(RotaPdfRender, NamesOutsideTheStandardFontsPrintAsStored) {
     PdfRawData raw = sampleRaw(1);
     raw.title = QStringLiteral("Rota für Łódź");
     raw.groups[0].title = QStringLiteral("Zürich – Nord");
@@ -453,8 +453,8 @@ TEST(RotaPdfRender, NamesOutsideTheFontsAreWrittenWithTheNearestLetters) {
     const std::vector<Page> pages = pdf.pages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].joined(),
-              QStringLiteral("Rota für Lódz 06 Jan - 12 Jan Zürich – Nord Service User H1 H2 H3 "
-                             "Zoë Ørsted Ivan Petrov Lukasz Zólc ???"));
+              QStringLiteral("Rota für Łódź 06 Jan - 12 Jan Zürich – Nord Service User H1 H2 H3 "
+                             "Zoë Ørsted Иван Петров Łukasz Żółć 李小龍"));
 }
 
 TEST(RotaPdfRender, NoGroupsGiveTheNoDataBody) {
