@@ -72,8 +72,10 @@ Json runRota(cli::CommandContext& context) {
     const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
     const AssignmentMap rota = valueOrThrow(await(data.tryLoadRotaRange(from, to, staff, draft)));
     const QList<QDate> days = RotaRulesEngine::getVisibleDates(DateRange{from, to}, from);
+    // A file takes any paper, as the print dialog's "print to file" does.
+    const WallRotaOptions options{await(data.fetchOrganization()).name, true};
 
-    return writePdf(await(RotaPdfService::generateRotaPdfBytes(rota, clients, days, patterns)),
+    return writePdf(await(RotaPdfService::generateRotaPdfBytes(rota, clients, days, patterns, options)),
                     args.positional.first());
 }
 

@@ -128,16 +128,18 @@ TEST_F(PdfCli, ARangeEndingBeforeItStartsWritesNoFile) {
 }
 
 TEST_F(PdfCli, RotaPrintsTheGridOfTheChosenCopy) {
-    // Ann (Leicester) then Bob (Derby); columns Mon A, Mon P, Tue A, Tue P, Wed A, Wed P.
+    // Ann (Leicester, needs two mornings) then Bob (Derby, one afternoon);
+    // columns Mon A, Mon P, Tue A, Tue P, Wed A, Wed P; "—" where a needed
+    // first place is empty.
     struct Case {
         const char* name;
         QStringList source;
         QString annRow, bobRow;
     } cases[] = {
-        {"draft by default", {}, "Tom Jones ", ""},
-        {"draft", {"--source", "draft"}, "Tom Jones ", ""},
+        {"draft by default", {}, "— Tom Jones — ", "— — —"},
+        {"draft", {"--source", "draft"}, "— Tom Jones — ", "— — —"},
         // The second place of Ann's morning (Tom) is not printed.
-        {"live", {"--source", "live"}, "Sue Smith ", "Tom Jones Sue Smith"},
+        {"live", {"--source", "live"}, "Sue Smith — — ", "Tom Jones — Sue Smith"},
     };
     for (const Case& c : cases) {
         const std::vector<pdftest::Page> pages =
@@ -150,10 +152,13 @@ TEST_F(PdfCli, RotaPrintsTheGridOfTheChosenCopy) {
         });
         QStringList texts;
         for (const auto& w : words) texts << w.text;
-        const QString header = "Service User Mon A Mon P Tue A Tue P Wed A Wed P";
-        const QString expected = "Weekly Care Rota 06 Jan - 08 Jan Leicester " + header + " Ann " + c.annRow + "Derby " +
-                                 header + " Bob " + c.bobRow;
-        EXPECT_EQ(texts.join(' '), expected.trimmed()) << c.name;
+        // The header row's two lines (day and pattern, then the times) with
+        // "Service User" centred between them.
+        const QString header = "Mon A Mon P Tue A Tue P Wed A Wed P Service User "
+                               "08:00– 14:00 14:00– 20:00 08:00– 14:00 14:00– 20:00 08:00– 14:00 14:00– 20:00";
+        const QString expected = "Weekly Care Rota 06 Jan - 08 Jan 2025 Leicester " + header + " Ann " + c.annRow +
+                                 "Derby " + header + " Bob " + c.bobRow;
+        EXPECT_EQ(texts.join(' '), expected.trimmed()) << c.name << ": " << texts.join(' ').toStdString();
     }
     const CliRun bad = cli(QStringList{"pdf", "rota"} + kWeek + QStringList{"--source", "published", out.filePath("x.pdf")});
     EXPECT_EQ(bad.exitCode, 2);

@@ -1,5 +1,7 @@
 #include "services/print/rota_pdf_service.h"
 
+#include "services/engine/auto_scheduler.h"
+
 #include <QLocale>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,15 +32,34 @@ QString firstCharacter(const QString& name) {
     return name.left(end > 0 ? end : 1);
 }
 
+// "07:00– 14:00": on two lines where the column is narrow.
+QString shiftTimes(const ShiftPattern& pattern) {
+    if (pattern.startTime.isEmpty() && pattern.endTime.isEmpty()) return {};
+    return pattern.startTime + QStringLiteral("\u2013 ") + pattern.endTime;
+}
+
+// "Mon A" and the shift's times below.
 QStringList gridHeaders(const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
     QStringList headers;
     headers.reserve(1 + dates.size() * patterns.size());
     headers << QStringLiteral("Service User");
     for (const QDate& date : dates) {
         const QString weekday = formatDate(date, QStringLiteral("ddd"));
-        for (const ShiftPattern& pattern : patterns) headers << weekday + u' ' + firstCharacter(pattern.name);
+        for (const ShiftPattern& pattern : patterns) {
+            const QString times = shiftTimes(pattern);
+            headers << weekday + u' ' + firstCharacter(pattern.name) + (times.isEmpty() ? QString() : u'\n' + times);
+        }
     }
     return headers;
+}
+
+// Whether the client needs anyone on a pattern, by the engine's own slots.
+QList<bool> patternsNeeded(const ServiceUserModel& client, const QList<ShiftPattern>& patterns, const QDate& day) {
+    QList<bool> needed;
+    needed.reserve(patterns.size());
+    for (const ShiftPattern& pattern : patterns)
+        needed << !AutoScheduler::buildAllSlotIds({client}, {pattern}, {day}).isEmpty();
+    return needed;
 }
 
 QFuture<QByteArray> renderInBackground(PdfRawData raw) {
@@ -48,10 +69,16 @@ QFuture<QByteArray> renderInBackground(PdfRawData raw) {
 }  // namespace
 
 PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
-                                       const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
+                                       const QList<QDate>& dates, const QList<ShiftPattern>& patterns,
+                                       const WallRotaOptions& options) {
     PdfRawData raw;
     raw.title = QStringLiteral("Weekly Care Rota");
-    if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates);
+    const QString organisation = options.organisation.simplified();
+    if (!organisation.isEmpty()) raw.title = organisation + QStringLiteral(" \u2014 ") + raw.title;
+    if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates) + u' ' + QString::number(dates.last().year());
+    raw.fitColumns = true;
+    raw.unfilledMark = unfilledMark;
+    raw.paper = wallRotaPaper(std::min(dates.size(), daysPerBlock) * patterns.size(), options.a3Offered);
 
     raw.headers = gridHeaders(dates.mid(0, daysPerBlock), patterns);
 
@@ -73,10 +100,11 @@ PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const Q
             QStringList row;
             row.reserve(1 + days.size() * patterns.size());
             row << client.name;
+            const QList<bool> needed = patternsNeeded(client, patterns, days.first());
             for (const QDate& date : days) {
-                for (const ShiftPattern& pattern : patterns) {
-                    const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, pattern.id));
-                    row << (staff ? staff->name : QString());
+                for (qsizetype p = 0; p < patterns.size(); ++p) {
+                    const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, patterns[p].id));
+                    row << (staff ? staff->name : needed[p] ? unfilledMark : QString());
                 }
             }
             raw.groups[it.value()].rows.append(std::move(row));
@@ -113,9 +141,10 @@ PdfRawData RotaPdfService::listRawData(const AssignmentMap& assignments, const Q
 QFuture<QByteArray> RotaPdfService::generateRotaPdfBytes(const AssignmentMap& assignments,
                                                          const QList<ServiceUserModel>& clients,
                                                          const QList<QDate>& dates,
-                                                         const QList<ShiftPattern>& patterns) {
+                                                         const QList<ShiftPattern>& patterns,
+                                                         const WallRotaOptions& options) {
     if (dates.isEmpty()) return QtFuture::makeReadyFuture(QByteArray());
-    return renderInBackground(rotaRawData(assignments, clients, dates, patterns));
+    return renderInBackground(rotaRawData(assignments, clients, dates, patterns, options));
 }
 
 QFuture<QByteArray> RotaPdfService::generateListPdfBytes(const AssignmentMap& assignments,
