@@ -37,8 +37,8 @@ TEST(GridFit, ANameIsWholeThenFirstNameAndInitialThenSmallerButNeverCut) {
     } cases[] = {
         {"Ann Baker", 30, "Ann Baker", 6},              // 27 wide
         {"Ayse Yilmaz", 30, "Ayse Y.", 6},              // 33 whole, 21 short
-        {"Bartholomew Smith", 30, "Bartholomew S.", 6 * 30 / 33.0 * 0.999},  // wraps at its space, smaller
-        {"Bartholomew", 30, "Bartholomew", 6 * 30 / 33.0 * 0.999},  // one word wider than the column
+        {"Bartholomew Smith", 30, "Bartholomew S.", 6 * 30 / 33.0 * 0.98},  // wraps at its space, smaller
+        {"Bartholomew", 30, "Bartholomew", 6 * 30 / 33.0 * 0.98},  // one word wider than the column
         {"Mary Ann Featherstonehaugh", 30, "Mary F.", 6},
     };
     for (const Case& c : cases) {

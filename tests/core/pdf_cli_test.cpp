@@ -84,10 +84,9 @@ TEST_F(PdfCli, ListPrintsThePublishedRotaWithTheViewsFilters) {
         QString rows;
     } cases[] = {
         {"all", {}, "Mon 06 Jan Ann AM Shift Sue Smith Mon 06 Jan Bob PM Shift Tom Jones Wed 08 Jan Bob PM Shift Sue Smith"},
-        {"staff", {"--staff", "s1"}, "Mon 06 Jan Ann AM Shift Sue Smith Wed 08 Jan Bob PM Shift Sue Smith"},
         {"client", {"--client", "c2"}, "Mon 06 Jan Bob PM Shift Tom Jones Wed 08 Jan Bob PM Shift Sue Smith"},
         {"shift", {"--shift", "am"}, "Mon 06 Jan Ann AM Shift Sue Smith"},
-        {"nothing matches", {"--staff", "s2", "--shift", "am"}, "- - - No assignments found"},
+        {"nothing matches", {"--client", "c1", "--shift", "pm"}, "- - - No assignments found"},
     };
     for (const Case& c : cases) {
         QString words = printed(QStringList{"pdf", "list"} + kWeek + c.filters);
@@ -95,6 +94,27 @@ TEST_F(PdfCli, ListPrintsThePublishedRotaWithTheViewsFilters) {
         EXPECT_TRUE(words.contains(" 06 Jan - 12 Jan")) << c.name;
         EXPECT_EQ(words.remove(" 06 Jan - 12 Jan"), "Staff Allocation Report All Shifts Date Client Shift Staff " + c.rows)
             << c.name;
+    }
+}
+
+TEST_F(PdfCli, ListWithAStaffFilterPrintsThatCarersWeek) {
+    struct Case {
+        const char* name;
+        QStringList filters;
+        QString words;
+    } cases[] = {
+        {"staff", {"--staff", "s1"},
+         "Sue Smith 06 Jan - 12 Jan 2025 2 shifts Date Shift Times Client Mon 06 Jan AM Shift 08:00–14:00 Ann "
+         "Wed 08 Jan PM Shift 14:00–20:00 Bob Address"},
+        // Tom's second place in Ann's morning counts, as in his own week.
+        {"second place", {"--staff", "s2", "--shift", "am"},
+         "Tom Jones 06 Jan - 12 Jan 2025 1 shift Date Shift Times Client Mon 06 Jan AM Shift 08:00–14:00 Ann Address"},
+        {"nothing matches", {"--staff", "s2", "--client", "c2", "--shift", "am"},
+         "Tom Jones No data available for this range. 06 Jan - 12 Jan 2025"},
+    };
+    for (const Case& c : cases) {
+        const QString words = printed(QStringList{"pdf", "list"} + kWeek + c.filters);
+        EXPECT_EQ(words, c.words) << c.name << ": " << words.toStdString();
     }
 }
 
@@ -186,4 +206,41 @@ TEST_F(PdfCli, NamesBeyondWesternEuropePrintTheSameBytesAsThisProcessPrints) {
         await(RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates, input.patterns));
     EXPECT_TRUE(pdftest::PdfFile(here).fonts().contains("DejaVuSans"));
     EXPECT_EQ(written.readAll(), here);
+}
+
+TEST_F(PdfCli, WeekPrintsOneCarersLiveShiftsAsTheListsStaffFilterDoes) {
+    const QString week = out.filePath("week.pdf");
+    const QString list = out.filePath("list.pdf");
+    const CliRun run = cli(QStringList{"pdf", "week", "--staff", "s1"} + kWeek + QStringList{week});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(cli(QStringList{"pdf", "list"} + kWeek + QStringList{"--staff", "s1", list}).exitCode, 0);
+    QFile weekFile(week), listFile(list);
+    ASSERT_TRUE(weekFile.open(QIODevice::ReadOnly) && listFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = weekFile.readAll();
+    EXPECT_EQ(Json::parse(run.out.toStdString()), Json({{"bytes", bytes.size()}}));
+    EXPECT_EQ(bytes, listFile.readAll());
+
+    const QString words = pdftest::PdfFile(bytes).pages().at(0).joined();
+    EXPECT_TRUE(words.startsWith("Sue Smith 06 Jan - 12 Jan 2025 2 shifts Date Shift Times Client")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Mon 06 Jan AM Shift 08:00–14:00 Ann Wed 08 Jan PM Shift 14:00–20:00 Bob"))
+        << words.toStdString();
+}
+
+TEST_F(PdfCli, WeekRefusesAnUnknownStaffMemberAndBadUsage) {
+    const QString file = out.filePath("out.pdf");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {QStringList{"pdf", "week", "--staff", "nobody"} + kWeek + QStringList{file}, 1, "nobody"},
+        {QStringList{"pdf", "week"} + kWeek + QStringList{file}, 2, "--staff"},
+        {QStringList{"pdf", "week", "--staff", "s1"} + kWeek, 2, "Missing argument"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
 }

@@ -55,20 +55,24 @@ QList<QDate> week() {
 
 const QStringList kStaffNames = {"Bartholomew Featherstonehaugh", "Siobhan O'Neill-Fitzgerald", "Alexandria Konstantinou",
                                  "Ann Lee", "Maximilian Oppenheimer"};
+// The embedded fonts measure differently (and snap to whole pixels).
+const QStringList kScriptNames = {QStringLiteral("Александра Константинопольская"), QStringLiteral("Nguyễn Thị Hà"),
+                                  QStringLiteral("Γιώργος Παπαδόπουλος"), "Ann Lee",
+                                  QStringLiteral("Łukasz Wiśniewski-Brzęczyszczykiewicz")};
 
 // Four patterns over a week; every slot but the client's Wednesday filled,
 // so Wednesday shows what is needed and what is not.
 struct Week {
     QList<ServiceUserModel> clients = {client("c1", "Margaret Hall", 1, 0), client("c2", "Norman Iqbal", 2, 1)};
     AssignmentMap assignments;
-    Week() {
+    explicit Week(const QStringList& names = kStaffNames) {
         int n = 0;
         for (const ServiceUserModel& c : clients)
             for (const QDate& d : week()) {
                 if (d.dayOfWeek() == 3) continue;
                 for (const ShiftPattern& p : kFourPatterns)
                     assignments.set(c.id + u'_' + d.toString("yyyy-MM-dd") + u'_' + p.id,
-                                    staff(QString::number(n), kStaffNames[n++ % kStaffNames.size()]));
+                                    staff(QString::number(n), names[n++ % names.size()]));
             }
     }
 };
@@ -120,8 +124,11 @@ TEST(WallRotaData, PaperIsA3WhenOfferedAndA4ColumnsWouldBeTooNarrow) {
               PdfPaper::a4Landscape);
 }
 
-TEST(WallRotaRender, FourPatternsOnA3WithNoWordBrokenAndGapsMarked) {
-    const Week w;
+namespace {
+
+// Four patterns, on A3 and on A4: every printed word whole, the gaps marked and tinted.
+void expectWallRotaFits(const QStringList& names) {
+    const Week w(names);
     for (bool a3 : {true, false}) {
         const PdfFile pdf(RotaPdfService::_generatePdfFromRaw(
             RotaPdfService::rotaRawData(w.assignments, w.clients, week(), kFourPatterns, {"Sunrise Care", a3})));
@@ -133,7 +140,7 @@ TEST(WallRotaRender, FourPatternsOnA3WithNoWordBrokenAndGapsMarked) {
         // Every printed word is a whole word of some text of the document.
         QSet<QString> whole = {"Sunrise", "Care", "\u2014", "Weekly", "Rota", "06", "Jan", "-", "12", "2025",
                                "Leicester", "Service", "User", "Margaret", "Hall", "Norman", "Iqbal"};
-        for (const QString& name : kStaffNames)
+        for (const QString& name : names)
             for (const QString& text : {name, rotaShortName(name)})
                 for (const QString& word : text.split(u' ')) whole.insert(word);
         for (const QString& day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}) whole.insert(day);
@@ -164,4 +171,14 @@ TEST(WallRotaRender, FourPatternsOnA3WithNoWordBrokenAndGapsMarked) {
                 EXPECT_LT(grey.at(x, y), 240) << "gap at " << word.xMin;
         }
     }
+}
+
+}  // namespace
+
+TEST(WallRotaRender, FourPatternsWithNoWordBrokenAndGapsMarked) {
+    expectWallRotaFits(kStaffNames);
+}
+
+TEST(WallRotaRender, NamesInOtherScriptsFitAsWell) {
+    expectWallRotaFits(kScriptNames);
 }

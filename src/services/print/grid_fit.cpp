@@ -23,10 +23,20 @@ double commonFitSize(const QStringList& texts, double width, double largest, dou
 }
 
 double sizeForWidestWord(const QString& text, double size, double width, const TextWidth& widthOf) {
-    double widest = 0;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) widest = std::max(widest, widthOf(word, size));
-    // A hair below the exact ratio, so rounding never leaves the word a point too wide.
-    return widest <= width ? size : size * width / widest * 0.999;
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    const auto widestAt = [&](double at) {
+        double widest = 0;
+        for (const QString& word : words) widest = std::max(widest, widthOf(word, at));
+        return widest;
+    };
+    double widest = widestAt(size);
+    // Widths need not grow exactly with the size (a font may snap to whole
+    // pixels), so the size is checked again until the word fits.
+    for (int tries = 0; widest > width && tries < 20; ++tries) {
+        size *= width / widest * 0.98;
+        widest = widestAt(size);
+    }
+    return size;
 }
 
 FittedText fitName(const QString& name, double size, double width, const TextWidth& widthOf) {

@@ -1,10 +1,17 @@
 #include "services/print/rota_pdf_service.h"
 
+#include "models/count_text.h"
 #include "services/engine/auto_scheduler.h"
+#include "services/engine/rota_slots.h"
 
 #include <QLocale>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -16,6 +23,17 @@ QString formatDate(const QDate& date, const QString& pattern) {
 QString rangeSubtitle(const QList<QDate>& dates) {
     return formatDate(dates.first(), QStringLiteral("dd MMM")) + QStringLiteral(" - ") +
            formatDate(dates.last(), QStringLiteral("dd MMM"));
+}
+
+// "06 Jan - 12 Jan 2025".
+QString rangeWithYear(const QList<QDate>& dates) {
+    return rangeSubtitle(dates) + u' ' + QString::number(dates.last().year());
+}
+
+// Minutes after midnight at which a pattern starts; unreadable times last.
+int startMinutes(const ShiftPattern& pattern) {
+    const auto clock = rota::readShiftClock(pattern);
+    return clock ? clock->startHours * 60 + clock->startMinutes : INT_MAX;
 }
 
 // The slot at position 0 of a client, day and pattern.
@@ -75,7 +93,7 @@ PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const Q
     raw.title = QStringLiteral("Weekly Care Rota");
     const QString organisation = options.organisation.simplified();
     if (!organisation.isEmpty()) raw.title = organisation + QStringLiteral(" \u2014 ") + raw.title;
-    if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates) + u' ' + QString::number(dates.last().year());
+    if (!dates.isEmpty()) raw.subtitle = rangeWithYear(dates);
     raw.fitColumns = true;
     raw.unfilledMark = unfilledMark;
     raw.paper = wallRotaPaper(std::min(dates.size(), daysPerBlock) * patterns.size(), options.a3Offered);
@@ -114,6 +132,53 @@ PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const Q
     return raw;
 }
 
+PdfRawData RotaPdfService::staffWeekRawData(const EmployeeModel& person, const AssignmentMap& assignments,
+                                            const QList<ServiceUserModel>& clients, const QList<QDate>& dates,
+                                            const QList<ShiftPattern>& patterns) {
+    PdfRawData raw;
+    raw.title = person.name;
+    if (!dates.isEmpty()) raw.subtitle = rangeWithYear(dates);
+    raw.headers = {QStringLiteral("Date"), QStringLiteral("Shift"), QStringLiteral("Times"), QStringLiteral("Client"),
+                   QStringLiteral("Address")};
+
+    struct Shift {
+        QDate date;
+        int start;
+        qsizetype pattern;
+        qsizetype client;
+    };
+    QHash<QString, qsizetype> clientAt;
+    for (qsizetype i = 0; i < clients.size(); ++i) clientAt.insert(clients[i].id, i);
+    QHash<QString, qsizetype> patternAt;
+    for (qsizetype i = 0; i < patterns.size(); ++i) patternAt.insert(patterns[i].id, i);
+    const rota::KnownPatterns known(patterns);
+    std::vector<Shift> shifts;
+    for (const auto& [slotId, staff] : assignments) {
+        if (!staff || staff->id != person.id) continue;
+        const rota::SlotParts parts = rota::splitSlot(slotId, known);
+        const std::optional<QDate> date = parts.hasDay ? rota::readDay(parts.day) : std::nullopt;
+        if (!parts.isSlot || !date || !dates.contains(*date) || !clientAt.contains(parts.clientId) ||
+            !patternAt.contains(parts.patternId))
+            continue;
+        const qsizetype pattern = patternAt.value(parts.patternId);
+        shifts.push_back({*date, startMinutes(patterns[pattern]), pattern, clientAt.value(parts.clientId)});
+    }
+    // Day by day, and on a day in the order the shifts start.
+    std::sort(shifts.begin(), shifts.end(), [](const Shift& a, const Shift& b) {
+        return std::tie(a.date, a.start, a.pattern, a.client) < std::tie(b.date, b.start, b.pattern, b.client);
+    });
+
+    PdfGroup all{countText(qsizetype(shifts.size()), QStringLiteral("shift"), QStringLiteral("shifts")), {}, {}};
+    for (const Shift& shift : shifts) {
+        const ShiftPattern& pattern = patterns[shift.pattern];
+        const ServiceUserModel& client = clients[shift.client];
+        all.rows.append({formatDate(shift.date, QStringLiteral("ddd dd MMM")), pattern.name,
+                         pattern.startTime + QStringLiteral("\u2013") + pattern.endTime, client.name, client.address});
+    }
+    if (!all.rows.isEmpty()) raw.groups.append(std::move(all));
+    return raw;
+}
+
 PdfRawData RotaPdfService::listRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
                                        const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
     PdfRawData raw;
@@ -145,6 +210,15 @@ QFuture<QByteArray> RotaPdfService::generateRotaPdfBytes(const AssignmentMap& as
                                                          const WallRotaOptions& options) {
     if (dates.isEmpty()) return QtFuture::makeReadyFuture(QByteArray());
     return renderInBackground(rotaRawData(assignments, clients, dates, patterns, options));
+}
+
+QFuture<QByteArray> RotaPdfService::generateStaffWeekPdfBytes(const EmployeeModel& person,
+                                                              const AssignmentMap& assignments,
+                                                              const QList<ServiceUserModel>& clients,
+                                                              const QList<QDate>& dates,
+                                                              const QList<ShiftPattern>& patterns) {
+    if (dates.isEmpty()) return QtFuture::makeReadyFuture(QByteArray());
+    return renderInBackground(staffWeekRawData(person, assignments, clients, dates, patterns));
 }
 
 QFuture<QByteArray> RotaPdfService::generateListPdfBytes(const AssignmentMap& assignments,

@@ -55,6 +55,13 @@ public:
                                                     const QList<QDate>& dates,
                                                     const QList<ShiftPattern>& patterns,
                                                     const WallRotaOptions& options = {});
+    // One person's shifts over dates, one line each in time order, with the
+    // shift's times and the client's name and address; empty bytes when
+    // dates is empty.
+    static QFuture<QByteArray> generateStaffWeekPdfBytes(const EmployeeModel& person, const AssignmentMap& assignments,
+                                                         const QList<ServiceUserModel>& clients,
+                                                         const QList<QDate>& dates,
+                                                         const QList<ShiftPattern>& patterns);
     // The staff allocation list; empty bytes when dates is empty.
     static QFuture<QByteArray> generateListPdfBytes(const AssignmentMap& assignments,
                                                     const QList<ServiceUserModel>& clients,
@@ -69,6 +76,9 @@ public:
     static PdfRawData rotaRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
                                   const QList<QDate>& dates, const QList<ShiftPattern>& patterns,
                                   const WallRotaOptions& options = {});
+    static PdfRawData staffWeekRawData(const EmployeeModel& person, const AssignmentMap& assignments,
+                                       const QList<ServiceUserModel>& clients, const QList<QDate>& dates,
+                                       const QList<ShiftPattern>& patterns);
     static PdfRawData listRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
                                   const QList<QDate>& dates, const QList<ShiftPattern>& patterns);
 
