@@ -135,7 +135,8 @@ void expectWallRotaFits(const QStringList& names) {
         EXPECT_EQ(pdf.qpdfCheck().exitCode, 0);
         const std::vector<Page> pages = pdf.pages();
         ASSERT_EQ(pages.size(), 1u) << a3;
-        EXPECT_NEAR(pages[0].width, a3 ? 1190.55 : 841.89, 0.01);
+        // Qt's writer gives the page whole points.
+        EXPECT_NEAR(pages[0].width, a3 ? 1190.55 : 841.89, 0.5);
 
         // Every printed word is a whole word of some text of the document.
         QSet<QString> whole = {"Sunrise", "Care", "\u2014", "Weekly", "Rota", "06", "Jan", "-", "12", "2025",
