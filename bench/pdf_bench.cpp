@@ -1,5 +1,6 @@
 // The rota grid of a large service: 300 clients, 3 patterns, a week and a
-// month (printed as blocks of seven days).
+// month (printed as blocks of seven days); and the week with names in many
+// scripts, which takes the embedded, shaped fonts.
 #include "services/print/rota_pdf_service.h"
 
 #include <benchmark/benchmark.h>
@@ -13,11 +14,17 @@ struct LargeService {
     QList<ShiftPattern> patterns;
 };
 
-LargeService largeService(int days) {
+enum class Names { western, mixedScripts };
+
+LargeService largeService(int days, Names names = Names::western) {
     LargeService service;
     const QStringList locations = {"Leicester", "Derby", "Nottingham", "Loughborough"};
-    const QStringList firstNames = {"Alice", "Bartholomew", "Chidi", "Zoë", "Łukasz", "Priya", "Siobhán", "Tom"};
-    const QStringList lastNames = {"Smith", "Featherstonehaugh", "Okafor", "Ørsted", "Nowak", "Sharma", "O'Neill"};
+    const QStringList westernFirst = {"Alice", "Bartholomew", "Chidi", "Zoë", "Lukasz", "Priya", "Siobhán", "Tom"};
+    const QStringList westernLast = {"Smith", "Featherstonehaugh", "Okafor", "Ørsted", "Nowak", "Sharma", "O'Neill"};
+    const QStringList mixedFirst = {"Alice", "Łukasz", "Ștefan", "Ольга", "Γιώργος", "محمد", "דוד", "प्रिया"};
+    const QStringList mixedLast = {"Smith", "Nguyễn", "Иванова", "Παπαδόπουλος", "الأحمد", "כהן", "王小明", "김민준"};
+    const QStringList& firstNames = names == Names::western ? westernFirst : mixedFirst;
+    const QStringList& lastNames = names == Names::western ? westernLast : mixedLast;
     for (const auto& [id, name] : {std::pair{"am", "AM Shift"}, {"pm", "PM Shift"}, {"1712000000000", "Night"}}) {
         ShiftPattern p;
         p.id = id;
@@ -47,8 +54,7 @@ LargeService largeService(int days) {
     return service;
 }
 
-void gridPdf(benchmark::State& state, int days) {
-    const LargeService service = largeService(days);
+void gridPdf(benchmark::State& state, const LargeService& service) {
     qint64 bytes = 0;
     for (auto _ : state) {
         QFuture<QByteArray> future =
@@ -59,9 +65,13 @@ void gridPdf(benchmark::State& state, int days) {
     }
     state.counters["pdf_kb"] = double(bytes) / 1024.0;
 }
-void BM_WeeklyGridPdf(benchmark::State& state) { gridPdf(state, 7); }
-void BM_MonthGridPdf(benchmark::State& state) { gridPdf(state, 31); }
+void BM_WeeklyGridPdf(benchmark::State& state) { gridPdf(state, largeService(7)); }
+void BM_WeeklyGridPdfMixedScripts(benchmark::State& state) {
+    gridPdf(state, largeService(7, Names::mixedScripts));
+}
+void BM_MonthGridPdf(benchmark::State& state) { gridPdf(state, largeService(31)); }
 BENCHMARK(BM_WeeklyGridPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WeeklyGridPdfMixedScripts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MonthGridPdf)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -7,6 +7,8 @@ PACKAGES="cmake ninja-build g++ pkg-config git
   libhpdf-dev libcups2-dev libcli11-dev libical-dev
   libgtest-dev libbenchmark-dev
   fonts-material-design-icons-iconfont
+  fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-lohit-beng-bengali
+  fonts-lohit-gujr fonts-lohit-guru fonts-lohit-taml fonts-lohit-mlym
   xvfb xauth poppler-utils qpdf python3 python3-openpyxl python3-icalendar
   dbus at-spi2-core python3-pyatspi
   desktop-file-utils appstream"

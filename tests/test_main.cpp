@@ -5,8 +5,10 @@
 #include <QApplication>
 using TestApp = QApplication;
 #else
-#include <QCoreApplication>
-using TestApp = QCoreApplication;
+// A GUI application without widgets: the printed rota's shaped text needs
+// Qt's font database.
+#include <QtGui/QGuiApplication>
+using TestApp = QGuiApplication;
 #endif
 
 int main(int argc, char** argv) {

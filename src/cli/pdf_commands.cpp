@@ -1,4 +1,4 @@
-// pdf rota | pdf list: the two printed documents, written to a file.
+// pdf rota | pdf list | pdf week: the printed documents, written to a file.
 #include "cli/cli_support.h"
 #include "services/print/custom_rota_print.h"
 #include "services/data/data_service.h"
@@ -46,9 +46,16 @@ Json runList(cli::CommandContext& context) {
     const AssignmentMap live = valueOrThrow(await(data.tryLoadRotaRange(from, to, staff, false)));
 
     const CustomRotaPrintInput input = customRotaPrintInput(live, clients, patterns, from, to, filters);
-    return writePdf(await(RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates,
-                                                                    input.patterns)),
-                    args.positional.first());
+    return writePdf(await(customRotaPdfBytes(input, staff, filters)), args.positional.first());
+}
+
+Json runWeek(cli::CommandContext& context) {
+    const cli::ParsedArgs args = cli::parseArgs(context.args(), {"--staff", "--from", "--to"});
+    cli::expectPositional(args, 1, 1);
+    const QString staffId = args.require("--staff");
+    const QDate from = cli::parseDate(args.require("--from"), "--from");
+    const QDate to = cli::parseDate(args.require("--to"), "--to");
+    return writePdf(await(staffWeekPdfBytes(context.data(), staffId, from, to)), args.positional.first());
 }
 
 // --source live|draft: the rota collection that stands for the rota as it is.
@@ -72,8 +79,10 @@ Json runRota(cli::CommandContext& context) {
     const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
     const AssignmentMap rota = valueOrThrow(await(data.tryLoadRotaRange(from, to, staff, draft)));
     const QList<QDate> days = RotaRulesEngine::getVisibleDates(DateRange{from, to}, from);
+    // A file takes any paper, as the print dialog's "print to file" does.
+    const WallRotaOptions options{await(data.fetchOrganization()).name, true};
 
-    return writePdf(await(RotaPdfService::generateRotaPdfBytes(rota, clients, days, patterns)),
+    return writePdf(await(RotaPdfService::generateRotaPdfBytes(rota, clients, days, patterns, options)),
                     args.positional.first());
 }
 
@@ -82,5 +91,8 @@ const bool rotaRegistered =
 
 const bool listRegistered = cli::registerCommand(
     "pdf list", runList, "pdf list --from D --to D [--staff ID] [--client ID] [--shift ID] FILE");
+
+const bool weekRegistered =
+    cli::registerCommand("pdf week", runWeek, "pdf week --staff ID --from D --to D FILE");
 
 }  // namespace

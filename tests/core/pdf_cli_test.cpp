@@ -2,6 +2,8 @@
 // seeded in a temporary folder; the written PDFs are read back.
 #include "support/pdf_reader.h"
 #include "services/data/data_service.h"
+#include "services/print/custom_rota_print.h"
+#include "services/print/rota_pdf_service.h"
 #include "support/store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -82,10 +84,9 @@ TEST_F(PdfCli, ListPrintsThePublishedRotaWithTheViewsFilters) {
         QString rows;
     } cases[] = {
         {"all", {}, "Mon 06 Jan Ann AM Shift Sue Smith Mon 06 Jan Bob PM Shift Tom Jones Wed 08 Jan Bob PM Shift Sue Smith"},
-        {"staff", {"--staff", "s1"}, "Mon 06 Jan Ann AM Shift Sue Smith Wed 08 Jan Bob PM Shift Sue Smith"},
         {"client", {"--client", "c2"}, "Mon 06 Jan Bob PM Shift Tom Jones Wed 08 Jan Bob PM Shift Sue Smith"},
         {"shift", {"--shift", "am"}, "Mon 06 Jan Ann AM Shift Sue Smith"},
-        {"nothing matches", {"--staff", "s2", "--shift", "am"}, "- - - No assignments found"},
+        {"nothing matches", {"--client", "c1", "--shift", "pm"}, "- - - No assignments found"},
     };
     for (const Case& c : cases) {
         QString words = printed(QStringList{"pdf", "list"} + kWeek + c.filters);
@@ -93,6 +94,27 @@ TEST_F(PdfCli, ListPrintsThePublishedRotaWithTheViewsFilters) {
         EXPECT_TRUE(words.contains(" 06 Jan - 12 Jan")) << c.name;
         EXPECT_EQ(words.remove(" 06 Jan - 12 Jan"), "Staff Allocation Report All Shifts Date Client Shift Staff " + c.rows)
             << c.name;
+    }
+}
+
+TEST_F(PdfCli, ListWithAStaffFilterPrintsThatCarersWeek) {
+    struct Case {
+        const char* name;
+        QStringList filters;
+        QString words;
+    } cases[] = {
+        {"staff", {"--staff", "s1"},
+         "Sue Smith 06 Jan - 12 Jan 2025 2 shifts Date Shift Times Client Mon 06 Jan AM Shift 08:00–14:00 Ann "
+         "Wed 08 Jan PM Shift 14:00–20:00 Bob Address"},
+        // Tom's second place in Ann's morning counts, as in his own week.
+        {"second place", {"--staff", "s2", "--shift", "am"},
+         "Tom Jones 06 Jan - 12 Jan 2025 1 shift Date Shift Times Client Mon 06 Jan AM Shift 08:00–14:00 Ann Address"},
+        {"nothing matches", {"--staff", "s2", "--client", "c2", "--shift", "am"},
+         "Tom Jones No data available for this range. 06 Jan - 12 Jan 2025"},
+    };
+    for (const Case& c : cases) {
+        const QString words = printed(QStringList{"pdf", "list"} + kWeek + c.filters);
+        EXPECT_EQ(words, c.words) << c.name << ": " << words.toStdString();
     }
 }
 
@@ -126,16 +148,18 @@ TEST_F(PdfCli, ARangeEndingBeforeItStartsWritesNoFile) {
 }
 
 TEST_F(PdfCli, RotaPrintsTheGridOfTheChosenCopy) {
-    // Ann (Leicester) then Bob (Derby); columns Mon A, Mon P, Tue A, Tue P, Wed A, Wed P.
+    // Ann (Leicester, needs two mornings) then Bob (Derby, one afternoon);
+    // columns Mon A, Mon P, Tue A, Tue P, Wed A, Wed P; "—" where a needed
+    // first place is empty.
     struct Case {
         const char* name;
         QStringList source;
         QString annRow, bobRow;
     } cases[] = {
-        {"draft by default", {}, "Tom Jones ", ""},
-        {"draft", {"--source", "draft"}, "Tom Jones ", ""},
+        {"draft by default", {}, "— Tom Jones — ", "— — —"},
+        {"draft", {"--source", "draft"}, "— Tom Jones — ", "— — —"},
         // The second place of Ann's morning (Tom) is not printed.
-        {"live", {"--source", "live"}, "Sue Smith ", "Tom Jones Sue Smith"},
+        {"live", {"--source", "live"}, "Sue Smith — — ", "Tom Jones — Sue Smith"},
     };
     for (const Case& c : cases) {
         const std::vector<pdftest::Page> pages =
@@ -148,12 +172,75 @@ TEST_F(PdfCli, RotaPrintsTheGridOfTheChosenCopy) {
         });
         QStringList texts;
         for (const auto& w : words) texts << w.text;
-        const QString header = "Service User Mon A Mon P Tue A Tue P Wed A Wed P";
-        const QString expected = "Weekly Care Rota 06 Jan - 08 Jan Leicester " + header + " Ann " + c.annRow + "Derby " +
-                                 header + " Bob " + c.bobRow;
-        EXPECT_EQ(texts.join(' '), expected.trimmed()) << c.name;
+        // The header row's two lines (day and pattern, then the times) with
+        // "Service User" centred between them.
+        const QString header = "Mon A Mon P Tue A Tue P Wed A Wed P Service User "
+                               "08:00– 14:00 14:00– 20:00 08:00– 14:00 14:00– 20:00 08:00– 14:00 14:00– 20:00";
+        const QString expected = "Weekly Care Rota 06 Jan - 08 Jan 2025 Leicester " + header + " Ann " + c.annRow +
+                                 "Derby " + header + " Bob " + c.bobRow;
+        EXPECT_EQ(texts.join(' '), expected.trimmed()) << c.name << ": " << texts.join(' ').toStdString();
     }
     const CliRun bad = cli(QStringList{"pdf", "rota"} + kWeek + QStringList{"--source", "published", out.filePath("x.pdf")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("published")) << bad.err.toStdString();
+}
+
+TEST_F(PdfCli, NamesBeyondWesternEuropePrintTheSameBytesAsThisProcessPrints) {
+    await(t.store->putAll(Collections::employees, DocBatch{{"s1", {{"name", "Ольга Иванова"}}},
+                                                           {"s2", {{"name", "प्रिया शर्मा"}}}}));
+    const QString file = out.filePath("out.pdf");
+    const CliRun run = cli(QStringList{"pdf", "list"} + kWeek + QStringList{file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+
+    DataService data(t.store, t.dir.path());
+    const QList<EmployeeModel> staff = await(data.fetchEmployees());
+    const QList<ServiceUserModel> clients = await(data.fetchServiceUsers());
+    const QList<ShiftPattern> patterns = await(data.fetchShiftPatterns());
+    const AssignmentMap live = await(data.loadRotaRange(QDate(2025, 1, 6), QDate(2025, 1, 12), staff, false));
+    const CustomRotaPrintInput input =
+        customRotaPrintInput(live, clients, patterns, QDate(2025, 1, 6), QDate(2025, 1, 12), CustomRotaFilters{});
+    const QByteArray here =
+        await(RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates, input.patterns));
+    EXPECT_TRUE(pdftest::PdfFile(here).fonts().contains("DejaVuSans"));
+    EXPECT_EQ(written.readAll(), here);
+}
+
+TEST_F(PdfCli, WeekPrintsOneCarersLiveShiftsAsTheListsStaffFilterDoes) {
+    const QString week = out.filePath("week.pdf");
+    const QString list = out.filePath("list.pdf");
+    const CliRun run = cli(QStringList{"pdf", "week", "--staff", "s1"} + kWeek + QStringList{week});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(cli(QStringList{"pdf", "list"} + kWeek + QStringList{"--staff", "s1", list}).exitCode, 0);
+    QFile weekFile(week), listFile(list);
+    ASSERT_TRUE(weekFile.open(QIODevice::ReadOnly) && listFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = weekFile.readAll();
+    EXPECT_EQ(Json::parse(run.out.toStdString()), Json({{"bytes", bytes.size()}}));
+    EXPECT_EQ(bytes, listFile.readAll());
+
+    const QString words = pdftest::PdfFile(bytes).pages().at(0).joined();
+    EXPECT_TRUE(words.startsWith("Sue Smith 06 Jan - 12 Jan 2025 2 shifts Date Shift Times Client")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Mon 06 Jan AM Shift 08:00–14:00 Ann Wed 08 Jan PM Shift 14:00–20:00 Bob"))
+        << words.toStdString();
+}
+
+TEST_F(PdfCli, WeekRefusesAnUnknownStaffMemberAndBadUsage) {
+    const QString file = out.filePath("out.pdf");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {QStringList{"pdf", "week", "--staff", "nobody"} + kWeek + QStringList{file}, 1, "nobody"},
+        {QStringList{"pdf", "week"} + kWeek + QStringList{file}, 2, "--staff"},
+        {QStringList{"pdf", "week", "--staff", "s1"} + kWeek, 2, "Missing argument"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
 }

@@ -47,6 +47,14 @@ QList<QDate> week(const QDate& monday = QDate(2025, 1, 6)) {
 
 const QList<ShiftPattern> kPatterns = {pattern("am", "AM Shift"), pattern("pm", "PM Shift"), pattern("1700", "Night")};
 
+// A grid header: the pattern's day and initial over its times (09:00 to
+// 17:00 unless a pattern says otherwise).
+QString timed(const QString& header) {
+    return header + QStringLiteral("\n09:00\u2013 17:00");
+}
+
+const QString gap = RotaPdfService::unfilledMark;
+
 QByteArray await(QFuture<QByteArray> future) {
     future.waitForFinished();
     return future.result();
@@ -66,10 +74,11 @@ TEST(RotaPdfRawData, GridHasOneColumnPerDayAndPatternAndGroupsClientsByLocation)
     const PdfRawData raw = RotaPdfService::rotaRawData(map, clients, week(), kPatterns);
 
     EXPECT_EQ(raw.title, "Weekly Care Rota");
-    EXPECT_EQ(raw.subtitle, "06 Jan - 12 Jan");
+    EXPECT_EQ(raw.subtitle, "06 Jan - 12 Jan 2025");
     ASSERT_EQ(raw.headers.size(), 22);
-    EXPECT_EQ(raw.headers.mid(0, 5), QStringList({"Service User", "Mon A", "Mon P", "Mon N", "Tue A"}));
-    EXPECT_EQ(raw.headers.last(), "Sun N");
+    EXPECT_EQ(raw.headers.mid(0, 5),
+              QStringList({"Service User", timed("Mon A"), timed("Mon P"), timed("Mon N"), timed("Tue A")}));
+    EXPECT_EQ(raw.headers.last(), timed("Sun N"));
 
     ASSERT_EQ(raw.groups.size(), 3);
     EXPECT_EQ(raw.groups[0].title, "Leicester");
@@ -81,10 +90,10 @@ TEST(RotaPdfRawData, GridHasOneColumnPerDayAndPatternAndGroupsClientsByLocation)
     ASSERT_EQ(ann.size(), 22);
     EXPECT_EQ(ann[0], "Ann");
     EXPECT_EQ(ann[1], "Sue");
-    EXPECT_EQ(ann.mid(2), QStringList(20, QString()));
+    EXPECT_EQ(ann.mid(2), QStringList(20, gap));  // every pattern needed, none filled
     EXPECT_EQ(cat[0], "Cat");
     EXPECT_EQ(cat[21], "Tom");
-    EXPECT_EQ(raw.groups[1].rows, QList<QStringList>({QStringList{"Bob"} + QStringList(21, QString())}));
+    EXPECT_EQ(raw.groups[1].rows, QList<QStringList>({QStringList{"Bob"} + QStringList(21, gap)}));
 }
 
 TEST(RotaPdfRawData, GridOverMoreThanAWeekPrintsInBlocksOfAtMostSevenDays) {
@@ -95,20 +104,21 @@ TEST(RotaPdfRawData, GridOverMoreThanAWeekPrintsInBlocksOfAtMostSevenDays) {
     const AssignmentMap map = {{"c1_2025-01-12_am", staff("s1", "Sue")}, {"c1_2025-01-14_pm", staff("s2", "Tom")}};
     const PdfRawData raw = RotaPdfService::rotaRawData(map, clients, tenDays, patterns);
 
-    EXPECT_EQ(raw.subtitle, "06 Jan - 15 Jan");
+    EXPECT_EQ(raw.subtitle, "06 Jan - 15 Jan 2025");
     QStringList titles;
     for (const PdfGroup& group : raw.groups) titles << group.title;
     EXPECT_EQ(titles, QStringList({"Leicester (06 Jan - 12 Jan)", "Derby (06 Jan - 12 Jan)",
                                    "Leicester (13 Jan - 15 Jan)", "Derby (13 Jan - 15 Jan)"}));
     ASSERT_EQ(raw.groups[0].headers.size(), 15);
-    EXPECT_EQ(raw.groups[0].headers.last(), "Sun P");
+    EXPECT_EQ(raw.groups[0].headers.last(), timed("Sun P"));
     EXPECT_EQ(raw.groups[0].headers, raw.headers);
     EXPECT_EQ(raw.groups[1].headers, raw.groups[0].headers);
-    EXPECT_EQ(raw.groups[2].headers, QStringList({"Service User", "Mon A", "Mon P", "Tue A", "Tue P", "Wed A", "Wed P"}));
+    EXPECT_EQ(raw.groups[2].headers, QStringList({"Service User", timed("Mon A"), timed("Mon P"), timed("Tue A"),
+                                                  timed("Tue P"), timed("Wed A"), timed("Wed P")}));
     EXPECT_EQ(raw.groups[0].rows[0].size(), 15);
     EXPECT_EQ(raw.groups[0].rows[0][13], "Sue");
-    EXPECT_EQ(raw.groups[2].rows, QList<QStringList>({{"Ann", "", "", "", "Tom", "", ""}}));
-    EXPECT_EQ(raw.groups[3].rows, QList<QStringList>({{"Bob", "", "", "", "", "", ""}}));
+    EXPECT_EQ(raw.groups[2].rows, QList<QStringList>({{"Ann", gap, gap, gap, "Tom", gap, gap}}));
+    EXPECT_EQ(raw.groups[3].rows, QList<QStringList>({{"Bob", gap, gap, gap, gap, gap, gap}}));
 
     // A week or less is one block whose tables take the document's headers.
     for (const PdfGroup& group : RotaPdfService::rotaRawData(map, clients, week(), patterns).groups)
@@ -126,7 +136,7 @@ TEST(RotaPdfRawData, SaveMapEmptySlotsAndRepeatedKeysReadAsAMap) {
     const QList<ShiftPattern> patterns = {pattern("am", "AM"), pattern("pm", "PM")};
 
     const PdfRawData grid = RotaPdfService::rotaRawData(map, clients, days, patterns);
-    EXPECT_EQ(grid.groups[0].rows[0], QStringList({"Ann", "", "Tom", "Uma", ""}));
+    EXPECT_EQ(grid.groups[0].rows[0], QStringList({"Ann", gap, "Tom", "Uma", gap}));
     // The rota screen's own map gives the same cells.
     const PdfRawData fromScreen =
         RotaPdfService::rotaRawData(AssignmentMap::fromEntries(map.entries()), clients, days, patterns);
@@ -150,7 +160,7 @@ TEST(RotaPdfRawData, GridHeaderTakesTheFirstCharacterOfThePatternName) {
     for (const Case& c : cases) {
         const PdfRawData raw = RotaPdfService::rotaRawData(AssignmentMap{}, {}, {QDate(2025, 1, 6)}, {pattern("x", c.name)});
         ASSERT_EQ(raw.headers.size(), 2);
-        EXPECT_EQ(raw.headers[1], c.header) << c.name.toStdString();
+        EXPECT_EQ(raw.headers[1], timed(c.header)) << c.name.toStdString();
     }
 }
 
@@ -442,7 +452,7 @@ TEST(RotaPdfRender, RowTallerThanAPageContinuesOnTheNext) {
     EXPECT_TRUE(pages.back().texts().contains("Client001"));
 }
 
-TEST(RotaPdfRender, NamesOutsideTheFontsAreWrittenWithTheNearestLetters) {
+TEST(RotaPdfRender, NamesOutsideTheStandardFontsPrintAsStored) {
     PdfRawData raw = sampleRaw(1);
     raw.title = QStringLiteral("Rota für Łódź");
     raw.groups[0].title = QStringLiteral("Zürich – Nord");
@@ -453,8 +463,8 @@ TEST(RotaPdfRender, NamesOutsideTheFontsAreWrittenWithTheNearestLetters) {
     const std::vector<Page> pages = pdf.pages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].joined(),
-              QStringLiteral("Rota für Lódz 06 Jan - 12 Jan Zürich – Nord Service User H1 H2 H3 "
-                             "Zoë Ørsted Ivan Petrov Lukasz Zólc ???"));
+              QStringLiteral("Rota für Łódź 06 Jan - 12 Jan Zürich – Nord Service User H1 H2 H3 "
+                             "Zoë Ørsted Иван Петров Łukasz Żółć 李小龍"));
 }
 
 TEST(RotaPdfRender, NoGroupsGiveTheNoDataBody) {

@@ -1,5 +1,8 @@
 #include "services/data/data_service.h"
+#include "services/platform/platform_channel.h"
+#include "services/print/native_print_service.h"
 #include "support/dialog_answer.h"
+#include "support/pdf_reader.h"
 #include "support/store_test_support.h"
 #include "ui/layout/screen_factory.h"
 #include "ui/screens/availability/availability_grid_screen.h"
@@ -419,4 +422,38 @@ TEST_F(EmployeesScreenTest, AListEmptiedOnlyByTheSearchOrFiltersSaysSoAndOffersT
     EXPECT_EQ(screen->page()->area()->page(), RecordListArea::Page::list);
     EXPECT_EQ(shown(), QStringList{"Ann Lee"});
     EXPECT_FALSE(screen->page()->filterChips()->isVisible());
+}
+
+TEST_F(EmployeesScreenTest, PrintWeekPrintsThatPersonsShiftsOfThisWeek) {
+    const QString olga = add(QStringLiteral("Ольга Иванова"));
+    const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    const QString day = monday.addDays(2).toString("yyyy-MM-dd");
+    await(temp.store->putAll(Collections::serviceUsers,
+                             DocBatch{{"c1", {{"name", "Margaret Hall"}, {"address", "4 Mill Lane, Leicester"}}}}));
+    await(temp.store->putAll(Collections::shiftPatterns,
+                             DocBatch{{"am", {{"name", "AM Shift"}, {"startTime", "07:00"}, {"endTime", "14:00"}}}}));
+    await(temp.store->putAll(Collections::rotaDays,
+                             DocBatch{{day, {{"assignments", {{"c1_" + day.toStdString() + "_am", olga.toStdString()}}},
+                                             {"lastUpdated", "2025-01-01T08:00:00.000"},
+                                             {"lastUpdatedBy", "sam"}}}}));
+    const auto stack = open();
+    QStringList menu;
+    for (const CardAction& action : screen->page()->findChild<CardListView*>()->menuActions()) menu << action.name;
+    EXPECT_TRUE(menu.contains("Print week")) << menu.join(", ").toStdString();
+
+    QByteArray printed;
+    PlatformChannel::setHostHandler(NativePrintService::channelName, [&printed](const QString&, const QByteArray& bytes) {
+        printed = bytes;
+        return QtFuture::makeReadyFuture(QStringLiteral("printed"));
+    });
+    emit screen->page()->actionTriggered(QStringLiteral("Print week"), 0);
+    ASSERT_TRUE(spinUntil([&] { return !printed.isEmpty(); }));
+    PlatformChannel::setHostHandler(NativePrintService::channelName, nullptr);
+
+    const pdftest::PdfFile pdf(printed);
+    const QString text = pdftest::runTool("pdftotext", {"-layout", pdf.path(), "-"}).out.simplified();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ольга Иванова"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLocale::c().toString(monday.addDays(2), "ddd dd MMM") +
+                              QStringLiteral(" AM Shift 07:00–14:00 Margaret Hall 4 Mill Lane, Leicester")))
+        << text.toStdString();
 }

@@ -1,5 +1,11 @@
 #include "services/print/custom_rota_print.h"
 
+#include "models/app_error.h"
+#include "services/data/custom_rota_loader.h"
+#include "services/print/rota_pdf_service.h"
+
+#include <algorithm>
+
 CustomRotaPrintInput customRotaPrintInput(const AssignmentMap& loaded, const QList<ServiceUserModel>& clients,
                                           const QList<ShiftPattern>& patterns, const QDate& rangeStart,
                                           const QDate& rangeEnd, const CustomRotaFilters& filters) {
@@ -19,4 +25,31 @@ CustomRotaPrintInput customRotaPrintInput(const AssignmentMap& loaded, const QLi
             if (staff && staff->id == *filters.staffId) input.assignments.set(slotId, staff);
     }
     return input;
+}
+
+QFuture<QByteArray> customRotaPdfBytes(const CustomRotaPrintInput& input, const QList<EmployeeModel>& staff,
+                                       const CustomRotaFilters& filters) {
+    if (filters.staffId) {
+        const auto person = std::find_if(staff.begin(), staff.end(),
+                                         [&](const EmployeeModel& e) { return e.id == *filters.staffId; });
+        if (person != staff.end())
+            return RotaPdfService::generateStaffWeekPdfBytes(*person, input.assignments, input.clients, input.dates,
+                                                             input.patterns);
+    }
+    return RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates, input.patterns);
+}
+
+QFuture<QByteArray> staffWeekPdfBytes(DataService& data, const QString& staffId, const QDate& first,
+                                      const QDate& last) {
+    return CustomRotaLoader::load(data, first, last)
+        .then([staffId, first, last](const Result<CustomRotaData>& loaded) {
+            if (!loaded.ok()) throw AppError(loaded.error());
+            const CustomRotaData& d = loaded.value();
+            if (std::none_of(d.staff.begin(), d.staff.end(), [&](const EmployeeModel& e) { return e.id == staffId; }))
+                throw AppError(QStringLiteral("No staff member has the identifier %1").arg(staffId));
+            const CustomRotaFilters filters{staffId, std::nullopt, std::nullopt};
+            return customRotaPdfBytes(customRotaPrintInput(*d.assignments, d.clients, d.patterns, first, last, filters),
+                                      d.staff, filters);
+        })
+        .unwrap();
 }

@@ -1,8 +1,17 @@
 #include "services/print/rota_pdf_service.h"
 
+#include "models/count_text.h"
+#include "services/engine/auto_scheduler.h"
+#include "services/engine/rota_slots.h"
+
 #include <QLocale>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -14,6 +23,17 @@ QString formatDate(const QDate& date, const QString& pattern) {
 QString rangeSubtitle(const QList<QDate>& dates) {
     return formatDate(dates.first(), QStringLiteral("dd MMM")) + QStringLiteral(" - ") +
            formatDate(dates.last(), QStringLiteral("dd MMM"));
+}
+
+// "06 Jan - 12 Jan 2025".
+QString rangeWithYear(const QList<QDate>& dates) {
+    return rangeSubtitle(dates) + u' ' + QString::number(dates.last().year());
+}
+
+// Minutes after midnight at which a pattern starts; unreadable times last.
+int startMinutes(const ShiftPattern& pattern) {
+    const auto clock = rota::readShiftClock(pattern);
+    return clock ? clock->startHours * 60 + clock->startMinutes : INT_MAX;
 }
 
 // The slot at position 0 of a client, day and pattern.
@@ -30,15 +50,34 @@ QString firstCharacter(const QString& name) {
     return name.left(end > 0 ? end : 1);
 }
 
+// "07:00– 14:00": on two lines where the column is narrow.
+QString shiftTimes(const ShiftPattern& pattern) {
+    if (pattern.startTime.isEmpty() && pattern.endTime.isEmpty()) return {};
+    return pattern.startTime + QStringLiteral("\u2013 ") + pattern.endTime;
+}
+
+// "Mon A" and the shift's times below.
 QStringList gridHeaders(const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
     QStringList headers;
     headers.reserve(1 + dates.size() * patterns.size());
     headers << QStringLiteral("Service User");
     for (const QDate& date : dates) {
         const QString weekday = formatDate(date, QStringLiteral("ddd"));
-        for (const ShiftPattern& pattern : patterns) headers << weekday + u' ' + firstCharacter(pattern.name);
+        for (const ShiftPattern& pattern : patterns) {
+            const QString times = shiftTimes(pattern);
+            headers << weekday + u' ' + firstCharacter(pattern.name) + (times.isEmpty() ? QString() : u'\n' + times);
+        }
     }
     return headers;
+}
+
+// Whether the client needs anyone on a pattern, by the engine's own slots.
+QList<bool> patternsNeeded(const ServiceUserModel& client, const QList<ShiftPattern>& patterns, const QDate& day) {
+    QList<bool> needed;
+    needed.reserve(patterns.size());
+    for (const ShiftPattern& pattern : patterns)
+        needed << !AutoScheduler::buildAllSlotIds({client}, {pattern}, {day}).isEmpty();
+    return needed;
 }
 
 QFuture<QByteArray> renderInBackground(PdfRawData raw) {
@@ -48,10 +87,16 @@ QFuture<QByteArray> renderInBackground(PdfRawData raw) {
 }  // namespace
 
 PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
-                                       const QList<QDate>& dates, const QList<ShiftPattern>& patterns) {
+                                       const QList<QDate>& dates, const QList<ShiftPattern>& patterns,
+                                       const WallRotaOptions& options) {
     PdfRawData raw;
     raw.title = QStringLiteral("Weekly Care Rota");
-    if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates);
+    const QString organisation = options.organisation.simplified();
+    if (!organisation.isEmpty()) raw.title = organisation + QStringLiteral(" \u2014 ") + raw.title;
+    if (!dates.isEmpty()) raw.subtitle = rangeWithYear(dates);
+    raw.fitColumns = true;
+    raw.unfilledMark = unfilledMark;
+    raw.paper = wallRotaPaper(std::min(dates.size(), daysPerBlock) * patterns.size(), options.a3Offered);
 
     raw.headers = gridHeaders(dates.mid(0, daysPerBlock), patterns);
 
@@ -73,16 +118,64 @@ PdfRawData RotaPdfService::rotaRawData(const AssignmentMap& assignments, const Q
             QStringList row;
             row.reserve(1 + days.size() * patterns.size());
             row << client.name;
+            const QList<bool> needed = patternsNeeded(client, patterns, days.first());
             for (const QDate& date : days) {
-                for (const ShiftPattern& pattern : patterns) {
-                    const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, pattern.id));
-                    row << (staff ? staff->name : QString());
+                for (qsizetype p = 0; p < patterns.size(); ++p) {
+                    const EmployeeModel* staff = assignments.staffAt(firstSlotId(client.id, date, patterns[p].id));
+                    row << (staff ? staff->name : needed[p] ? unfilledMark : QString());
                 }
             }
             raw.groups[it.value()].rows.append(std::move(row));
         }
         first += daysPerBlock;
     } while (first < dates.size());
+    return raw;
+}
+
+PdfRawData RotaPdfService::staffWeekRawData(const EmployeeModel& person, const AssignmentMap& assignments,
+                                            const QList<ServiceUserModel>& clients, const QList<QDate>& dates,
+                                            const QList<ShiftPattern>& patterns) {
+    PdfRawData raw;
+    raw.title = person.name;
+    if (!dates.isEmpty()) raw.subtitle = rangeWithYear(dates);
+    raw.headers = {QStringLiteral("Date"), QStringLiteral("Shift"), QStringLiteral("Times"), QStringLiteral("Client"),
+                   QStringLiteral("Address")};
+
+    struct Shift {
+        QDate date;
+        int start;
+        qsizetype pattern;
+        qsizetype client;
+    };
+    QHash<QString, qsizetype> clientAt;
+    for (qsizetype i = 0; i < clients.size(); ++i) clientAt.insert(clients[i].id, i);
+    QHash<QString, qsizetype> patternAt;
+    for (qsizetype i = 0; i < patterns.size(); ++i) patternAt.insert(patterns[i].id, i);
+    const rota::KnownPatterns known(patterns);
+    std::vector<Shift> shifts;
+    for (const auto& [slotId, staff] : assignments) {
+        if (!staff || staff->id != person.id) continue;
+        const rota::SlotParts parts = rota::splitSlot(slotId, known);
+        const std::optional<QDate> date = parts.hasDay ? rota::readDay(parts.day) : std::nullopt;
+        if (!parts.isSlot || !date || !dates.contains(*date) || !clientAt.contains(parts.clientId) ||
+            !patternAt.contains(parts.patternId))
+            continue;
+        const qsizetype pattern = patternAt.value(parts.patternId);
+        shifts.push_back({*date, startMinutes(patterns[pattern]), pattern, clientAt.value(parts.clientId)});
+    }
+    // Day by day, and on a day in the order the shifts start.
+    std::sort(shifts.begin(), shifts.end(), [](const Shift& a, const Shift& b) {
+        return std::tie(a.date, a.start, a.pattern, a.client) < std::tie(b.date, b.start, b.pattern, b.client);
+    });
+
+    PdfGroup all{countText(qsizetype(shifts.size()), QStringLiteral("shift"), QStringLiteral("shifts")), {}, {}};
+    for (const Shift& shift : shifts) {
+        const ShiftPattern& pattern = patterns[shift.pattern];
+        const ServiceUserModel& client = clients[shift.client];
+        all.rows.append({formatDate(shift.date, QStringLiteral("ddd dd MMM")), pattern.name,
+                         pattern.startTime + QStringLiteral("\u2013") + pattern.endTime, client.name, client.address});
+    }
+    if (!all.rows.isEmpty()) raw.groups.append(std::move(all));
     return raw;
 }
 
@@ -113,9 +206,19 @@ PdfRawData RotaPdfService::listRawData(const AssignmentMap& assignments, const Q
 QFuture<QByteArray> RotaPdfService::generateRotaPdfBytes(const AssignmentMap& assignments,
                                                          const QList<ServiceUserModel>& clients,
                                                          const QList<QDate>& dates,
-                                                         const QList<ShiftPattern>& patterns) {
+                                                         const QList<ShiftPattern>& patterns,
+                                                         const WallRotaOptions& options) {
     if (dates.isEmpty()) return QtFuture::makeReadyFuture(QByteArray());
-    return renderInBackground(rotaRawData(assignments, clients, dates, patterns));
+    return renderInBackground(rotaRawData(assignments, clients, dates, patterns, options));
+}
+
+QFuture<QByteArray> RotaPdfService::generateStaffWeekPdfBytes(const EmployeeModel& person,
+                                                              const AssignmentMap& assignments,
+                                                              const QList<ServiceUserModel>& clients,
+                                                              const QList<QDate>& dates,
+                                                              const QList<ShiftPattern>& patterns) {
+    if (dates.isEmpty()) return QtFuture::makeReadyFuture(QByteArray());
+    return renderInBackground(staffWeekRawData(person, assignments, clients, dates, patterns));
 }
 
 QFuture<QByteArray> RotaPdfService::generateListPdfBytes(const AssignmentMap& assignments,

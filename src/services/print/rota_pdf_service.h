@@ -22,6 +22,8 @@ struct PdfGroup {
     QStringList headers;
 };
 
+enum class PdfPaper { a4Landscape, a3Landscape };
+
 // The plain record the renderer consumes. groups is an ordered map from a
 // group title to its rows, kept as a list in print order.
 struct PdfRawData {
@@ -29,6 +31,19 @@ struct PdfRawData {
     QString subtitle;
     QStringList headers;
     QList<PdfGroup> groups;
+    // The wall rota: every column but the first holds names, fitted so that
+    // no word of a name or header is broken (grid_fit.h); a header's "\n"
+    // starts a new line.
+    bool fitColumns = false;
+    // A body cell holding exactly this text is tinted, so gaps stand out.
+    QString unfilledMark;
+    PdfPaper paper = PdfPaper::a4Landscape;
+};
+
+// What the wall rota shows beyond the rota itself.
+struct WallRotaOptions {
+    QString organisation;  // named in the title when set
+    bool a3Offered = true;  // whether the grid may take A3 landscape
 };
 
 class RotaPdfService {
@@ -38,7 +53,15 @@ public:
     static QFuture<QByteArray> generateRotaPdfBytes(const AssignmentMap& assignments,
                                                     const QList<ServiceUserModel>& clients,
                                                     const QList<QDate>& dates,
-                                                    const QList<ShiftPattern>& patterns);
+                                                    const QList<ShiftPattern>& patterns,
+                                                    const WallRotaOptions& options = {});
+    // One person's shifts over dates, one line each in time order, with the
+    // shift's times and the client's name and address; empty bytes when
+    // dates is empty.
+    static QFuture<QByteArray> generateStaffWeekPdfBytes(const EmployeeModel& person, const AssignmentMap& assignments,
+                                                         const QList<ServiceUserModel>& clients,
+                                                         const QList<QDate>& dates,
+                                                         const QList<ShiftPattern>& patterns);
     // The staff allocation list; empty bytes when dates is empty.
     static QFuture<QByteArray> generateListPdfBytes(const AssignmentMap& assignments,
                                                     const QList<ServiceUserModel>& clients,
@@ -51,11 +74,22 @@ public:
 
     // The texts of each document, as the generators hand them to the renderer.
     static PdfRawData rotaRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
-                                  const QList<QDate>& dates, const QList<ShiftPattern>& patterns);
+                                  const QList<QDate>& dates, const QList<ShiftPattern>& patterns,
+                                  const WallRotaOptions& options = {});
+    static PdfRawData staffWeekRawData(const EmployeeModel& person, const AssignmentMap& assignments,
+                                       const QList<ServiceUserModel>& clients, const QList<QDate>& dates,
+                                       const QList<ShiftPattern>& patterns);
     static PdfRawData listRawData(const AssignmentMap& assignments, const QList<ServiceUserModel>& clients,
                                   const QList<QDate>& dates, const QList<ShiftPattern>& patterns);
 
-    // Renders any PdfRawData: A4 landscape, page header on every page, one
+    // The wall rota's paper: A3 landscape when it is offered and on A4 a name
+    // column would be narrower than the header's times need.
+    static PdfPaper wallRotaPaper(qsizetype nameColumns, bool a3Offered);
+
+    // The mark of a place the client needs that nobody fills.
+    static inline const QString unfilledMark = QStringLiteral("\u2014");
+
+    // Renders any PdfRawData: landscape, page header on every page, one
     // titled table per group. Runs on any thread; throws AppError.
     static QByteArray _generatePdfFromRaw(const PdfRawData& raw);
 };

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // The code points that Windows-1252 places in 0x80-0x9F, by byte.
@@ -115,5 +117,24 @@ QByteArray toWinAnsi(const QString& text) {
     out.reserve(codePoints.size());
     for (const uint c : codePoints)
         if (!appendNearest(char32_t(c), out)) out.append('?');
+    return out;
+}
+
+bool isWinAnsi(const QString& text) {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
+        return true;
+    for (const uint c : text.normalized(QString::NormalizationForm_C).toUcs4())
+        if (!isInvisible(char32_t(c)) && !winAnsiByte(char32_t(c)) && !isSpace(char32_t(c))) return false;
+    return true;
+}
+
+QString fromWinAnsi(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t c = byte >= 0x80 && byte < 0xA0 ? kHighBlock[byte - 0x80] : char32_t(byte);
+        if (c) out += QChar(char16_t(c));
+    }
     return out;
 }

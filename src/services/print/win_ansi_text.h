@@ -10,3 +10,11 @@
 // punctuation); white space becomes a plain space; anything else becomes "?".
 // The result never holds a NUL or another control byte.
 QByteArray toWinAnsi(const QString& text);
+
+// Whether toWinAnsi writes every character of text as it is: each letter or
+// sign has its own WinAnsi code (after composing letter and accent), white
+// space becomes a space and invisible characters are left out.
+bool isWinAnsi(const QString& text);
+
+// The text a WinAnsi byte string stands for.
+QString fromWinAnsi(const QByteArray& bytes);

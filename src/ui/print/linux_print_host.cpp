@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPromise>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 #include <cups/cups.h>
 
@@ -101,6 +104,17 @@ QString sendToCups(const QByteArray& pdf, const PrintChoice& choice) {
 }
 
 }  // namespace
+
+bool printDialogOffersA3() {
+    QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull()) {
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        if (printers.isEmpty()) return true;
+        printer = printers.first();
+    }
+    const QList<QPageSize> sizes = printer.supportedPageSizes();
+    return std::any_of(sizes.begin(), sizes.end(), [](const QPageSize& size) { return size.id() == QPageSize::A3; });
+}
 
 QFuture<std::optional<PrintChoice>> askWithPrintDialog(QWidget* parent) {
     // One print dialog at a time: a print asked for while it (or its question

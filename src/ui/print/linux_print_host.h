@@ -25,6 +25,11 @@ struct PrintChoice {
 // Asks the user; gives the choice, or none when the user cancelled.
 using PrintChooser = std::function<QFuture<std::optional<PrintChoice>>()>;
 
+// Whether the print dialog offers A3 paper as it opens: its printer (the
+// default one, else the first) takes A3, or there is no printer and the
+// document goes to a file, which takes any paper.
+bool printDialogOffersA3();
+
 // Shows the print dialog, window-modal over parent (or the active window).
 QFuture<std::optional<PrintChoice>> askWithPrintDialog(QWidget* parent = nullptr);
 

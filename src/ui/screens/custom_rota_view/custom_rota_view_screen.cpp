@@ -5,7 +5,6 @@
 #include "models/date_text.h"
 #include "services/print/custom_rota_print.h"
 #include "services/print/native_print_service.h"
-#include "services/print/rota_pdf_service.h"
 #include "ui/screens/custom_rota_view/custom_rota_list_model.h"
 #include "ui/widgets/app_help.h"
 #include "ui/widgets/calendar_export_dialogs.h"
@@ -304,7 +303,7 @@ void CustomRotaViewScreen::print() {
     const CustomRotaPrintInput input =
         customRotaPrintInput(*d.assignments, d.clients, d.patterns, m_rangeStart, m_rangeEnd, filters());
     const Printer printer = m_printer;
-    RotaPdfService::generateListPdfBytes(input.assignments, input.clients, input.dates, input.patterns)
+    customRotaPdfBytes(input, d.staff, filters())
         .then(this, [printer](const QByteArray& bytes) { return bytes.isEmpty() ? QtFuture::makeReadyFuture() : printer(bytes); })
         .unwrap()
         .onFailed(this, [this] {

@@ -1,6 +1,9 @@
 #include "ui/screens/employees/employees_screen.h"
 
+#include "models/app_error.h"
 #include "services/data/data_service.h"
+#include "services/print/custom_rota_print.h"
+#include "services/print/native_print_service.h"
 #include "ui/screens/availability/availability_grid_screen.h"
 #include "ui/screens/employees/employee_dialog.h"
 #include "ui/screens/employees/employee_list_model.h"
@@ -9,6 +12,7 @@
 #include "ui/widgets/confirm_then_run.h"
 #include "models/group_names.h"
 #include "ui/widgets/filter_sheet.h"
+#include "ui/widgets/message_bar.h"
 #include "ui/widgets/name_order.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/record_filter_proxy.h"
@@ -22,6 +26,7 @@ namespace {
 
 const QString editAvailability = QStringLiteral("Edit Availability");
 const QString edit = QStringLiteral("Edit");
+const QString printWeekAction = QStringLiteral("Print week");
 const QString deleteAction = QStringLiteral("Delete");
 const QString exportCalendar = QStringLiteral("Export calendar…");
 
@@ -68,6 +73,7 @@ EmployeesScreen::EmployeesScreen(DataService& data, const QString& initialSearch
                                  .listName = QStringLiteral("Staff"),
                                  .cardActions = {{editAvailability, QStringLiteral("calendar_month")}},
                                  .menuActions = {{edit, QStringLiteral("edit")},
+                                                 {printWeekAction, QStringLiteral("print")},
                                                  {exportCalendar, QStringLiteral("event")},
                                                  {deleteAction, QStringLiteral("delete"), true}},
                                  .activateAction = edit,
@@ -123,8 +129,20 @@ void EmployeesScreen::runAction(const QString& action, int sourceRow) {
     const EmployeeModel staff = m_model->record(sourceRow);
     if (action == editAvailability) openAvailability(staff);
     else if (action == edit) openDialog(staff);
+    else if (action == printWeekAction) printWeek(staff);
     else if (action == deleteAction) confirmDelete(staff);
     else if (action == exportCalendar) CalendarExportDialogs::askForStaff(this, m_data, staff);
+}
+
+void EmployeesScreen::printWeek(const EmployeeModel& employee) {
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    staffWeekPdfBytes(m_data, employee.id, monday, monday.addDays(6))
+        .then(this, [](const QByteArray& bytes) { return NativePrintService::printRota(bytes); })
+        .unwrap()
+        .onFailed(this, [this] {
+            MessageBar::show(this, QStringLiteral("Print Error: %1").arg(errorMessage(std::current_exception())));
+        });
 }
 
 bool EmployeesScreen::inGroup(const EmployeeModel& staff) const {

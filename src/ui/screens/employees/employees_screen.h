@@ -35,6 +35,9 @@ public:
     void openDialog(const std::optional<EmployeeModel>& existing);
     void confirmDelete(const EmployeeModel& employee);
     void openAvailability(const EmployeeModel& employee);
+    // Prints the employee's live shifts of this week (Monday to Sunday), as
+    // the custom view prints a carer's filter.
+    void printWeek(const EmployeeModel& employee);
 
 signals:
     void navigationRequested(const NavigationRequest& request);

@@ -18,12 +18,6 @@ RotaGridSizes RotaGridSizing::sizesFor(RotaDensity density, int gridWidth, int c
     return {column, std::min(column - weekSlotGap, comfortableSlotWidth), weekClientWidth};
 }
 
-QString rotaShortName(const QString& name) {
-    const QStringList words = name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2) return name.simplified();
-    return words.first() + QLatin1Char(' ') + words.last().left(1) + QLatin1Char('.');
-}
-
 RotaDensity loadRotaDensity() {
     return QSettings().value(densityKey).toString() == comfortableValue ? RotaDensity::comfortable
                                                                          : RotaDensity::week;

@@ -4,6 +4,8 @@
 // (first name and initial), and scrolls only below that; "Comfortable" keeps
 // slots 90 wide whatever the width. The choice is kept between runs in the
 // preferences store under "rota_density".
+#include "models/short_name.h"
+
 #include <QString>
 
 enum class RotaDensity { week, comfortable };
@@ -30,9 +32,6 @@ inline constexpr int weekSlotGap = 4;
 RotaGridSizes sizesFor(RotaDensity density, int gridWidth, int columns, int minSlotWidth);
 
 }  // namespace RotaGridSizing
-
-// "Ann Baker" -> "Ann B."; one word stays as it is. For slots too narrow for the whole name.
-QString rotaShortName(const QString& name);
 
 RotaDensity loadRotaDensity();
 void storeRotaDensity(RotaDensity density);

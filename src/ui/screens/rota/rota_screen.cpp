@@ -4,6 +4,7 @@
 #include "services/data/data_service.h"
 #include "services/print/native_print_service.h"
 #include "services/print/rota_pdf_service.h"
+#include "ui/print/linux_print_host.h"
 #include "ui/screens/availability/availability_grid_screen.h"
 #include "ui/screens/rota/auto_fill_preview_dialog.h"
 #include "ui/screens/rota/candidate_picker_dialog.h"
@@ -544,8 +545,15 @@ void RotaScreen::print() {
     if (m_printing) return;
     m_printing = true;
     updateControls();
-    RotaPdfService::generateRotaPdfBytes(m_document->assignments(), m_document->clients(), m_document->visibleDates(),
-                                         m_document->patterns())
+    const bool a3Offered = printDialogOffersA3();
+    m_data.fetchOrganization()
+        .then(this,
+              [this, a3Offered](const OrganizationModel& organization) {
+                  return RotaPdfService::generateRotaPdfBytes(
+                      m_document->assignments(), m_document->clients(), m_document->visibleDates(),
+                      m_document->patterns(), WallRotaOptions{organization.name, a3Offered});
+              })
+        .unwrap()
         .then(this, [](const QByteArray& bytes) { return NativePrintService::printRota(bytes); })
         .unwrap()
         .then(this, [this](QFuture<void> done) {
