@@ -186,7 +186,8 @@ PdfRawData RotaPdfService::listRawData(const AssignmentMap& assignments, const Q
     if (!dates.isEmpty()) raw.subtitle = rangeSubtitle(dates);
     raw.headers = {QStringLiteral("Date"), QStringLiteral("Client"), QStringLiteral("Shift"), QStringLiteral("Staff")};
 
-    PdfGroup all{QStringLiteral("All Shifts"), {}};
+    PdfGroup all;
+    all.title = QStringLiteral("All Shifts");
     for (const QDate& date : dates) {
         const QString day = formatDate(date, QStringLiteral("ddd dd MMM"));
         for (const ServiceUserModel& client : clients) {
