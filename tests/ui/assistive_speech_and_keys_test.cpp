@@ -92,6 +92,37 @@ TEST_F(AssistiveSpeechAndKeys, ADropDownIsNamedByItsLabelWithItsChoiceAsItsValue
     EXPECT_EQ(spoken(filter, QAccessible::Value), "All Staff");
 }
 
+TEST_F(AssistiveSpeechAndKeys, AnEntryOfAnOpenDropDownPressedFromTheTreeIsChosenWhereKeysOnlyMoveTheHighlight) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* sort = new QComboBox;
+    sort->setAccessibleName(QStringLiteral("Sort staff by"));
+    sort->addItems({QStringLiteral("Name A–Z"), QStringLiteral("Recently added"), QStringLiteral("Stored order")});
+    column->addWidget(sort);
+    window.show();
+    QStringList activated;
+    QObject::connect(sort, &QComboBox::textActivated, [&](const QString& text) { activated << text; });
+
+    accessible(sort)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_TRUE(spinUntil([&] { return sort->view()->isVisible(); }));
+    // The keys move the highlight; the entry is chosen only with Enter.
+    QTest::keyClick(sort->view(), Qt::Key_Down);
+    spinFor(50);
+    EXPECT_TRUE(sort->view()->isVisible());
+    EXPECT_EQ(sort->currentIndex(), 0);
+
+    // The screen reader's action on the entry (the toolkit gives it only a selection toggle).
+    QAccessibleInterface* list = accessible(sort)->child(0);
+    ASSERT_EQ(list->childCount(), 3);
+    QAccessibleInterface* stored = list->child(2);
+    ASSERT_EQ(stored->text(QAccessible::Name), QStringLiteral("Stored order"));
+    ASSERT_TRUE(stored->actionInterface());
+    stored->actionInterface()->doAction(stored->actionInterface()->actionNames().value(0));
+    ASSERT_TRUE(spinUntil([&] { return !sort->view()->isVisible(); }));
+    EXPECT_EQ(sort->currentIndex(), 2);
+    EXPECT_EQ(activated, QStringList{QStringLiteral("Stored order")});
+}
+
 TEST_F(AssistiveSpeechAndKeys, AButtonsOpenMenuIsItsChildAndASelectionBoxIsCheckable) {
     QWidget window;
     auto* column = new QVBoxLayout(&window);

@@ -4,10 +4,44 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// A screen reader's "select" on an entry of the open list only selects it in
+// the list, where a person's click chooses it and closes the list. The mouse
+// and the keys move the current entry together with the selection, so one
+// selected while another stays current was selected from outside: it is
+// chosen as Enter would choose it, with the drop-down's own signals.
+void chooseEntriesSelectedFromOutside(QComboBox* box) {
+    QAbstractItemView* view = box->view();
+    QItemSelectionModel* selection = view->selectionModel();
+    static const char* hooked = "cobaluneChoosesSelectedEntries";
+    if (!selection || selection->property(hooked).toBool()) return;
+    selection->setProperty(hooked, true);
+    // Checked once the selection has settled: a key moves the selection
+    // before the current entry.
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, box, [box, view] {
+        QTimer::singleShot(0, box, [view] {
+            if (!view->isVisible() || !view->selectionModel()) return;
+            const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+            if (selected.size() != 1 || selected.first() == view->currentIndex()) return;
+            view->setCurrentIndex(selected.first());
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &enter);
+        });
+    });
+}
+
+}  // namespace
 
 AssistiveComboBox::AssistiveComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
     addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    chooseEntriesSelectedFromOutside(box);
 }
 
 QComboBox* AssistiveComboBox::box() const { return static_cast<QComboBox*>(widget()); }
@@ -39,7 +73,10 @@ QAccessible::State AssistiveComboBox::state() const {
 int AssistiveComboBox::childCount() const { return box()->isEditable() ? 2 : 1; }
 
 QAccessibleInterface* AssistiveComboBox::child(int index) const {
-    if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+    if (index == 0) {
+        chooseEntriesSelectedFromOutside(box());  // the list may have a new model since
+        return QAccessible::queryAccessibleInterface(box()->view());
+    }
     if (index == 1 && box()->isEditable()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
     return nullptr;
 }
