@@ -107,7 +107,7 @@ CustomRotaViewScreen::CustomRotaViewScreen(const ScreenContext& context, QWidget
     bar->addAction(new HelpButton(helpTopic()));
     m_print = bar->addIconButton(QStringLiteral("print"), QStringLiteral("Print this view as PDF"));
     m_refresh = bar->addIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh"));
-    m_exportCalendars = bar->addIconButton(QStringLiteral("event"), QStringLiteral("Export calendars…"));
+    m_exportCalendars = bar->addIconButton(QStringLiteral("ios_share"), QStringLiteral("Export calendars…"));
     connect(m_print, &QToolButton::clicked, this, &CustomRotaViewScreen::print);
     connect(m_exportCalendars, &QToolButton::clicked, this, &CustomRotaViewScreen::exportCalendars);
     connect(m_refresh, &QToolButton::clicked, this, &CustomRotaViewScreen::loadData);

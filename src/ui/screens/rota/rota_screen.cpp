@@ -161,7 +161,7 @@ QWidget* RotaScreen::buildAppBar() {
     m_redo = iconButton(QStringLiteral("redo"), QStringLiteral("Redo"), "redo");
     m_copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy last week's rota into the draft"),
                         "copyLastWeek");
-    m_range = iconButton(QStringLiteral("date_range"), QStringLiteral("Custom Range"), "customRange");
+    m_range = iconButton(QStringLiteral("edit_calendar"), QStringLiteral("Custom Range"), "customRange");
     m_print = iconButton(QStringLiteral("print"), QStringLiteral("Print Rota"), "printRota");
     m_printProgress = new LoadingIndicator(18);
     m_printProgress->setObjectName(QStringLiteral("printProgress"));
