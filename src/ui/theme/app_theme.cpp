@@ -1,5 +1,6 @@
 #include "ui/theme/app_theme.h"
 
+#include "ui/theme/drop_down_arrow.h"
 #include "ui/theme/theme_style.h"
 
 #include <QApplication>
@@ -20,6 +21,12 @@ QString css(QRgb argb) { return QColor::fromRgb(argb).name(QColor::HexRgb); }
 QString cssAlpha(QRgb argb, double alpha) {
     const QColor c = QColor::fromRgb(argb);
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(qRound(alpha * 255));
+}
+
+QColor faded(QRgb argb, double alpha) {
+    QColor c = QColor::fromRgb(argb);
+    c.setAlphaF(float(alpha));
+    return c;
 }
 
 // Lays a picture of the window as it looked over it and fades the picture out.
@@ -106,6 +113,9 @@ QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QTime
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QDateEdit:focus,
 QTimeEdit:focus, QComboBox:focus { border: 2px solid %{primary}; padding: 5px 7px; }
 QLineEdit:disabled, QSpinBox:disabled, QDateEdit:disabled, QComboBox:disabled { color: %{disabled}; border-color: %{disabledBorder}; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none; }
+QComboBox::down-arrow { image: url("%{dropDownArrow}"); width: 12px; height: 12px; }
+QComboBox::down-arrow:disabled { image: url("%{dropDownArrowDisabled}"); }
 QComboBox QAbstractItemView { background: %{surfaceContainer}; color: %{onSurface}; selection-background-color: %{secondaryContainer}; selection-color: %{onSecondaryContainer}; }
 QMenu { background: %{surfaceContainer}; color: %{onSurface}; border: 1px solid %{outlineVariant}; padding: 4px 0; }
 QMenu::item { padding: 6px 20px; }
@@ -194,6 +204,8 @@ QProgressBar::chunk { background: %{primary}; border-radius: 2px; }
         {"pressed", cssAlpha(s.primary, 0.12)},
         {"hint", hintColor(s).name(QColor::HexArgb)},
         {"card", cardColor(s).name(QColor::HexRgb)},
+        {"dropDownArrowDisabled", dropDownArrowImage(faded(s.onSurface, 0.38))},
+        {"dropDownArrow", dropDownArrowImage(QColor::fromRgb(s.onSurfaceVariant))},
     };
     for (const auto& v : values)
         sheet.replace(QStringLiteral("%{") + QLatin1String(v.name) + QLatin1Char('}'), v.value);
