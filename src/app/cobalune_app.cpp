@@ -10,6 +10,7 @@
 #include "ui/theme/app_icon.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/assistive_controls.h"
+#include "ui/widgets/dialog_scrim.h"
 #include "ui/widgets/enter_activation.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 CobaluneApp::CobaluneApp(SplashGate::BootFunction boot, QWidget* parent) : QMainWindow(parent) {
     installAssistiveControls();
     installEnterActivation(*qApp);
+    installDialogScrim(*qApp);
     setWindowTitle(title);
     setWindowIcon(AppIcon::windowIcon());
     WindowPlacement::restore(this);

@@ -2,6 +2,8 @@
 // The filter sheet of a record screen: a bold title and drop-downs whose
 // first entry "Any" means no filter. A choice applies at once; "Clear" sets
 // every filter back to none and keeps the sheet open; "Apply" closes it.
+// It rises from the bottom of its window, as a bottom sheet does, with the
+// window dimmed above it.
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -20,6 +22,10 @@ class FilterSheet : public QDialog {
 public:
     FilterSheet(const QString& title, QList<FilterChoice> filters, QWidget* parent = nullptr);
     ChoiceBox* box(int i) const { return m_boxes.at(i); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<FilterChoice> m_filters;
