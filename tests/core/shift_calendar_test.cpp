@@ -2,6 +2,7 @@
 // calendar program reads it.
 #include "services/calendar/shift_calendar.h"
 #include "services/calendar/shift_calendar_export.h"
+#include "support/engine_fixtures.h"
 #include "support/ical_reader.h"
 #include "support/test_support.h"
 
@@ -28,15 +29,6 @@ ServiceUserModel client(const QString& id, const QString& name, const QString& a
     return c;
 }
 
-ShiftPattern pattern(const QString& id, const QString& name, const QString& start, const QString& end) {
-    ShiftPattern p;
-    p.id = id;
-    p.name = name;
-    p.startTime = start;
-    p.endTime = end;
-    return p;
-}
-
 const QTimeZone kLondon("Europe/London");
 const DateRange kYear{QDate(2025, 1, 1), QDate(2025, 12, 31)};
 const QDateTime kStamp(QDate(2025, 1, 2), QTime(9, 30), QTimeZone::utc());
@@ -51,8 +43,8 @@ protected:
         visit.description = "Dentist at 10:00";
         ann.importantDates = {visit};
         clients = {ann, client("maryam", "مريم الحسن", "شارع الملك ١٢")};
-        patterns = {pattern("am", "AM Shift", "08:00", "14:00"), pattern("night", "Night", "20:00", "08:00"),
-                    pattern("odd", "Sleep-in", "late", "early")};
+        patterns = {fixture::pattern("am", "08:00", "14:00", "AM Shift"), fixture::pattern("night", "20:00", "08:00", "Night"),
+                    fixture::pattern("odd", "late", "early", "Sleep-in")};
         live = AssignmentMap{
             {"ann_2025-10-25_night", staff("s1")}, {"ann_2025-01-06_am", staff("s1")},
             {"ann_2025-01-06_am_1", staff("s2")},  {"maryam_2025-01-07_night", staff("s1")},
@@ -160,7 +152,7 @@ TEST(ShiftCalendarFiles, EachStaffMemberGetsAFileEvenWhenNamesMeet) {
     a.name = b.name = "Sam Cole";
     held.staff = {a, b};
     held.clients = {client("c", "Cara", "")};
-    held.patterns = {pattern("am", "AM", "08:00", "14:00")};
+    held.patterns = {fixture::pattern("am", "08:00", "14:00", "AM")};
     held.assignments = std::make_shared<const AssignmentMap>(
         AssignmentMap{{"c_2025-01-06_am", a}, {"c_2025-01-06_am_1", b}, {"c_2025-01-07_am", b}});
     QTemporaryDir folder;

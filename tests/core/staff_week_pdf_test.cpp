@@ -2,6 +2,7 @@
 // shift in time order with the shift's times and the client's name and address.
 #include "services/print/rota_pdf_service.h"
 
+#include "support/engine_fixtures.h"
 #include "support/pdf_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,7 @@ using pdftest::PdfFile;
 
 namespace {
 
-ShiftPattern pattern(const QString& id, const QString& name, const QString& start, const QString& end) {
-    ShiftPattern p;
-    p.id = id;
-    p.name = name;
-    p.startTime = start;
-    p.endTime = end;
-    return p;
-}
+const QList<QDate> kWeek = fixture::weekFrom(QDate(2025, 1, 6));
 
 ServiceUserModel client(const QString& id, const QString& name, const QString& address) {
     ServiceUserModel c;
@@ -28,28 +22,15 @@ ServiceUserModel client(const QString& id, const QString& name, const QString& a
     return c;
 }
 
-EmployeeModel staff(const QString& id, const QString& name) {
-    EmployeeModel e;
-    e.id = id;
-    e.name = name;
-    return e;
-}
-
-QList<QDate> week() {
-    QList<QDate> dates;
-    for (int i = 0; i < 7; ++i) dates << QDate(2025, 1, 6).addDays(i);
-    return dates;
-}
-
 // Listed out of time order on purpose: the page follows the start times.
-const QList<ShiftPattern> kPatterns = {pattern("night", "Night", "21:00", "07:00"), pattern("pm", "PM", "14:00", "21:00"),
-                                       pattern("am", "AM", "07:00", "14:00")};
+const QList<ShiftPattern> kPatterns = {fixture::pattern("night", "21:00", "07:00", "Night"), fixture::pattern("pm", "14:00", "21:00", "PM"),
+                                       fixture::pattern("am", "07:00", "14:00", "AM")};
 const QList<ServiceUserModel> kClients = {client("c1", "Margaret Hall", "4 Mill Lane, Leicester LE2 7QT"),
                                           client("c2", "محمد الأحمد", "12 Park Road, Derby DE1 3AB")};
-const EmployeeModel kOlga = staff("s1", QStringLiteral("Ольга Иванова"));
+const EmployeeModel kOlga = fixture::namedPerson("s1", QStringLiteral("Ольга Иванова"));
 
 AssignmentMap sampleRota() {
-    const EmployeeModel other = staff("s2", "Tom Jones");
+    const EmployeeModel other = fixture::namedPerson("s2", "Tom Jones");
     return {{"c1_2025-01-08_night", kOlga},  {"c2_2025-01-08_am_1", kOlga},  // a second place counts too
             {"c1_2025-01-08_pm", kOlga},     {"c2_2025-01-06_pm", kOlga},    {"c1_2025-01-06_am", other},
             {"c1_2025-01-13_am", kOlga},     // after the range
@@ -59,7 +40,7 @@ AssignmentMap sampleRota() {
 }  // namespace
 
 TEST(StaffWeekData, OneLinePerShiftDayByDayInTheOrderTheShiftsStart) {
-    const PdfRawData raw = RotaPdfService::staffWeekRawData(kOlga, sampleRota(), kClients, week(), kPatterns);
+    const PdfRawData raw = RotaPdfService::staffWeekRawData(kOlga, sampleRota(), kClients, kWeek, kPatterns);
     EXPECT_EQ(raw.title, QStringLiteral("Ольга Иванова"));
     EXPECT_EQ(raw.subtitle, "06 Jan - 12 Jan 2025");
     EXPECT_EQ(raw.headers, QStringList({"Date", "Shift", "Times", "Client", "Address"}));
@@ -77,14 +58,14 @@ TEST(StaffWeekData, OneLinePerShiftDayByDayInTheOrderTheShiftsStart) {
 
 TEST(StaffWeekData, AWeekWithoutShiftsHasNoTable) {
     const PdfRawData raw =
-        RotaPdfService::staffWeekRawData(staff("s9", "Ann Lee"), sampleRota(), kClients, week(), kPatterns);
+        RotaPdfService::staffWeekRawData(fixture::namedPerson("s9", "Ann Lee"), sampleRota(), kClients, kWeek, kPatterns);
     EXPECT_EQ(raw.title, "Ann Lee");
     EXPECT_TRUE(raw.groups.isEmpty());
 }
 
 TEST(StaffWeekRender, ThePageReadsAsStored) {
     QFuture<QByteArray> future =
-        RotaPdfService::generateStaffWeekPdfBytes(kOlga, sampleRota(), kClients, week(), kPatterns);
+        RotaPdfService::generateStaffWeekPdfBytes(kOlga, sampleRota(), kClients, kWeek, kPatterns);
     future.waitForFinished();
     const PdfFile pdf(future.result());
     EXPECT_EQ(pdf.qpdfCheck().exitCode, 0);

@@ -4,6 +4,7 @@
 #include "models/short_name.h"
 #include "services/print/rota_pdf_service.h"
 
+#include "support/engine_fixtures.h"
 #include "support/pdf_reader.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,11 @@ using pdftest::PdfFile;
 
 namespace {
 
-ShiftPattern pattern(const QString& id, const QString& name, const QString& start, const QString& end) {
-    ShiftPattern p;
-    p.id = id;
-    p.name = name;
-    p.startTime = start;
-    p.endTime = end;
-    return p;
-}
+const QList<QDate> kWeek = fixture::weekFrom(QDate(2025, 1, 6));
 
 const QList<ShiftPattern> kFourPatterns = {
-    pattern("am", "AM", "07:00", "14:00"), pattern("pm", "PM", "14:00", "21:00"),
-    pattern("wake", "Waking night", "21:00", "07:00"), pattern("sleep", "Sleep-in", "22:00", "08:00")};
+    fixture::pattern("am", "07:00", "14:00", "AM"), fixture::pattern("pm", "14:00", "21:00", "PM"),
+    fixture::pattern("wake", "21:00", "07:00", "Waking night"), fixture::pattern("sleep", "22:00", "08:00", "Sleep-in")};
 
 ServiceUserModel client(const QString& id, const QString& name, qint64 am, qint64 pm) {
     ServiceUserModel c;
@@ -38,19 +32,6 @@ ServiceUserModel client(const QString& id, const QString& name, qint64 am, qint6
     c.staff_required_am = am;
     c.staff_required_pm = pm;
     return c;
-}
-
-EmployeeModel staff(const QString& id, const QString& name) {
-    EmployeeModel e;
-    e.id = id;
-    e.name = name;
-    return e;
-}
-
-QList<QDate> week() {
-    QList<QDate> dates;
-    for (int i = 0; i < 7; ++i) dates << QDate(2025, 1, 6).addDays(i);
-    return dates;
 }
 
 const QStringList kStaffNames = {"Bartholomew Featherstonehaugh", "Siobhan O'Neill-Fitzgerald", "Alexandria Konstantinou",
@@ -68,11 +49,11 @@ struct Week {
     explicit Week(const QStringList& names = kStaffNames) {
         int n = 0;
         for (const ServiceUserModel& c : clients)
-            for (const QDate& d : week()) {
+            for (const QDate& d : kWeek) {
                 if (d.dayOfWeek() == 3) continue;
                 for (const ShiftPattern& p : kFourPatterns)
                     assignments.set(c.id + u'_' + d.toString("yyyy-MM-dd") + u'_' + p.id,
-                                    staff(QString::number(n), names[n++ % names.size()]));
+                                    fixture::namedPerson(QString::number(n), names[n++ % names.size()]));
             }
     }
 };
@@ -81,16 +62,16 @@ struct Week {
 
 TEST(WallRotaData, TitleNamesTheOrganisationAndTheWeek) {
     const Week w;
-    EXPECT_EQ(RotaPdfService::rotaRawData(w.assignments, w.clients, week(), kFourPatterns, {"Sunrise Care", true}).title,
+    EXPECT_EQ(RotaPdfService::rotaRawData(w.assignments, w.clients, kWeek, kFourPatterns, {"Sunrise Care", true}).title,
               QStringLiteral("Sunrise Care \u2014 Weekly Care Rota"));
-    const PdfRawData unnamed = RotaPdfService::rotaRawData(w.assignments, w.clients, week(), kFourPatterns);
+    const PdfRawData unnamed = RotaPdfService::rotaRawData(w.assignments, w.clients, kWeek, kFourPatterns);
     EXPECT_EQ(unnamed.title, "Weekly Care Rota");
     EXPECT_EQ(unnamed.subtitle, "06 Jan - 12 Jan 2025");
 }
 
 TEST(WallRotaData, HeadersCarryTheShiftsTimesAndUnfilledNeededPlacesAreMarked) {
     const Week w;
-    const PdfRawData raw = RotaPdfService::rotaRawData(w.assignments, w.clients, week(), kFourPatterns);
+    const PdfRawData raw = RotaPdfService::rotaRawData(w.assignments, w.clients, kWeek, kFourPatterns);
     ASSERT_EQ(raw.headers.size(), 29);
     EXPECT_EQ(raw.headers.mid(1, 4), QStringList({QStringLiteral("Mon A\n07:00\u2013 14:00"),
                                                   QStringLiteral("Mon P\n14:00\u2013 21:00"),
@@ -118,9 +99,9 @@ TEST(WallRotaData, PaperIsA3WhenOfferedAndA4ColumnsWouldBeTooNarrow) {
     for (const Case& c : cases)
         EXPECT_EQ(RotaPdfService::wallRotaPaper(c.columns, c.offered), c.paper) << c.columns << " " << c.offered;
     const Week w;
-    EXPECT_EQ(RotaPdfService::rotaRawData(w.assignments, w.clients, week(), kFourPatterns).paper,
+    EXPECT_EQ(RotaPdfService::rotaRawData(w.assignments, w.clients, kWeek, kFourPatterns).paper,
               PdfPaper::a3Landscape);
-    EXPECT_EQ(RotaPdfService::rotaRawData(w.assignments, w.clients, week(), kFourPatterns.mid(0, 3)).paper,
+    EXPECT_EQ(RotaPdfService::rotaRawData(w.assignments, w.clients, kWeek, kFourPatterns.mid(0, 3)).paper,
               PdfPaper::a4Landscape);
 }
 
@@ -131,7 +112,7 @@ void expectWallRotaFits(const QStringList& names) {
     const Week w(names);
     for (bool a3 : {true, false}) {
         const PdfFile pdf(RotaPdfService::_generatePdfFromRaw(
-            RotaPdfService::rotaRawData(w.assignments, w.clients, week(), kFourPatterns, {"Sunrise Care", a3})));
+            RotaPdfService::rotaRawData(w.assignments, w.clients, kWeek, kFourPatterns, {"Sunrise Care", a3})));
         EXPECT_EQ(pdf.qpdfCheck().exitCode, 0);
         const std::vector<Page> pages = pdf.pages();
         ASSERT_EQ(pages.size(), 1u) << a3;

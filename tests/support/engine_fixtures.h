@@ -21,6 +21,19 @@ inline EmployeeModel person(const QString& id, const QStringList& groups = {"Gen
     return e;
 }
 
+inline EmployeeModel namedPerson(const QString& id, const QString& name) {
+    EmployeeModel e = person(id);
+    e.name = name;
+    return e;
+}
+
+// The seven days from that Monday.
+inline QList<QDate> weekFrom(QDate monday) {
+    QList<QDate> dates;
+    for (int i = 0; i < 7; ++i) dates << monday.addDays(i);
+    return dates;
+}
+
 inline ServiceUserModel client(const QString& id, qint64 am = 1, qint64 pm = 1) {
     ServiceUserModel c;
     c.id = id;
