@@ -133,6 +133,15 @@ QDate parseDate(const QString& text, const QString& what) {
     return date;
 }
 
+StaffRangeArgs parseStaffRange(const QStringList& args) {
+    const ParsedArgs parsed = parseArgs(args, {"--staff", "--from", "--to"});
+    expectPositional(parsed, 1, 1);
+    StaffRangeArgs range{parsed.require("--staff"), parseDate(parsed.require("--from"), "--from"),
+                         parseDate(parsed.require("--to"), "--to"), parsed.positional.first()};
+    if (range.to < range.from) throw UsageError(QStringLiteral("--to must not be before --from"));
+    return range;
+}
+
 void printJson(const Json& document) {
     std::string text = document.dump(2);
     text += '\n';

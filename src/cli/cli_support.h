@@ -99,6 +99,16 @@ void expectPositional(const ParsedArgs& parsed, int min, int max);
 // A yyyy-MM-dd calendar day; a usage error naming the option when unreadable.
 QDate parseDate(const QString& text, const QString& what);
 
+// One staff member's days and the file to write them to: the arguments
+// "--staff ID --from D --to D FILE", with --to not before --from.
+struct StaffRangeArgs {
+    QString staffId;
+    QDate from;
+    QDate to;
+    QString file;
+};
+StaffRangeArgs parseStaffRange(const QStringList& args);
+
 // Writes the document to stdout: UTF-8, two-space indentation, keys in the
 // order they were inserted.
 void printJson(const Json& document);

@@ -5,15 +5,10 @@
 namespace {
 
 Json runIcal(cli::CommandContext& context) {
-    const cli::ParsedArgs args = cli::parseArgs(context.args(), {"--staff", "--from", "--to"});
-    cli::expectPositional(args, 1, 1);
-    const QString staffId = args.require("--staff");
-    const QDate from = cli::parseDate(args.require("--from"), "--from");
-    const QDate to = cli::parseDate(args.require("--to"), "--to");
-    if (to < from) throw cli::UsageError(QStringLiteral("--to must not be before --from"));
+    const cli::StaffRangeArgs range = cli::parseStaffRange(context.args());
     Json out = Json::object();
     out["events"] =
-        await(ShiftCalendarExport::exportStaff(context.data(), staffId, {from, to}, args.positional.first()));
+        await(ShiftCalendarExport::exportStaff(context.data(), range.staffId, {range.from, range.to}, range.file));
     return out;
 }
 

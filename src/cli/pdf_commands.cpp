@@ -50,12 +50,8 @@ Json runList(cli::CommandContext& context) {
 }
 
 Json runWeek(cli::CommandContext& context) {
-    const cli::ParsedArgs args = cli::parseArgs(context.args(), {"--staff", "--from", "--to"});
-    cli::expectPositional(args, 1, 1);
-    const QString staffId = args.require("--staff");
-    const QDate from = cli::parseDate(args.require("--from"), "--from");
-    const QDate to = cli::parseDate(args.require("--to"), "--to");
-    return writePdf(await(staffWeekPdfBytes(context.data(), staffId, from, to)), args.positional.first());
+    const cli::StaffRangeArgs range = cli::parseStaffRange(context.args());
+    return writePdf(await(staffWeekPdfBytes(context.data(), range.staffId, range.from, range.to)), range.file);
 }
 
 // --source live|draft: the rota collection that stands for the rota as it is.
