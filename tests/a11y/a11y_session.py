@@ -53,7 +53,21 @@ class Session:
         # pyatspi connects through the process environment, so it is imported only now.
         os.environ.update(DISPLAY=self.env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=address)
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self._wait_for_accessibility_bus()
         return self
+
+    def _wait_for_accessibility_bus(self, seconds=60):
+        # The program asks for the accessibility bus once, as it starts: on a loaded machine the
+        # launcher may not have answered yet, and the program would never join the bus.
+        end = time.time() + seconds
+        while time.time() < end:
+            reply = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply=literal",
+                                    "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                                   env=self.env, capture_output=True, timeout=seconds)
+            if reply.returncode == 0 and reply.stdout.strip():
+                return
+            time.sleep(0.2)
+        raise RuntimeError("the accessibility bus did not start")
 
     def __exit__(self, *exc):
         for proc in reversed(self.procs):
