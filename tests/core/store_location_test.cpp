@@ -1,7 +1,9 @@
 // Which store a run uses, and what of its address may be remembered.
+#include "services/platform/store_preference.h"
 #include "services/store/store_location.h"
 
 #include "support/scoped_env.h"
+#include "support/scoped_settings.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -56,6 +58,19 @@ TEST(StoreLocation, AnythingButAServerAddressOrNothingIsRefusedSayingWhatToGive)
               "postgresql://user@host/database, or none to use the data file on this computer.");
     EXPECT_FALSE(StoreLocation::isServer("/home/sam/rota.db"));
     EXPECT_TRUE(StoreLocation::isServer("postgres://db/rota"));
+}
+
+TEST(StorePreference, TheSavedChoiceNeverHoldsAPassword) {
+    ScopedSettings settings;
+    EXPECT_EQ(StorePreference::saved(), "");
+    StorePreference::save("postgresql://sam:secret@db/rota?sslmode=require");
+    EXPECT_EQ(StorePreference::saved(), "postgresql://sam@db/rota?sslmode=require");
+    EXPECT_FALSE(QSettings().value("store/location").toString().contains("secret"));
+    // One written in by hand is not used either.
+    QSettings().setValue("store/location", "postgresql://sam:typed@db/rota");
+    EXPECT_EQ(StorePreference::saved(), "postgresql://sam@db/rota");
+    StorePreference::save("");
+    EXPECT_FALSE(QSettings().contains("store/location"));
 }
 
 }  // namespace

@@ -45,4 +45,9 @@ QFuture<std::shared_ptr<DocumentStore>> open(const QString& location, const QStr
     });
 }
 
+QFuture<void> check(const QString& location) {
+    if (location.isEmpty()) return QtFuture::makeReadyFuture();
+    return open(location, {}).then([](std::shared_ptr<DocumentStore> store) { store->waitForQueuedJobs(); });
+}
+
 }  // namespace StoreLocation

@@ -29,4 +29,9 @@ QString withoutPassword(const QString& location);
 QFuture<std::shared_ptr<DocumentStore>> open(const QString& location, const QString& dataDir,
                                              StoreOpenOptions options = {});
 
+// Whether the store at the location can be opened now: the server reached,
+// the login accepted and the database Cobalune's (or empty). Fails with the
+// message open would give. The local data file needs no test.
+QFuture<void> check(const QString& location);
+
 }  // namespace StoreLocation
