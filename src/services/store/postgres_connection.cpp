@@ -45,7 +45,14 @@ QString connectFailure(PGconn* conn) {
     return message;
 }
 
-Connection::Connection(const QString& conninfo) : m_conninfo(conninfo) { reconnect(); }
+Connection::Connection(const QString& conninfo) : m_conninfo(conninfo) {
+    try {
+        reconnect();
+    } catch (...) {
+        PQfinish(m_conn);
+        throw;
+    }
+}
 
 Connection::~Connection() { PQfinish(m_conn); }
 

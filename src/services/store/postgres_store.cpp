@@ -116,7 +116,8 @@ struct PostgresStore::Core {
     void requireOwnShape();
     Postgres::Connection& db();
     DocList readAll(const QString& collection);
-    std::optional<Json> storedForUpdate(const QString& collection, const QString& id);
+    // The document's row, locked until the write's transaction ends.
+    Postgres::Result rowForUpdate(const QString& collection, const QString& id);
     void requireStillAsRead(const QString& collection, const ReadChecks& checks);
     // body in a write transaction under the write lock; the collections it
     // changed are announced in it and told to this process's listeners after it.
@@ -212,22 +213,22 @@ DocList PostgresStore::Core::readAll(const QString& collection) {
     return docs(db().exec(kSelectAll, {c.constData()}).get(), collection);
 }
 
-std::optional<Json> PostgresStore::Core::storedForUpdate(const QString& collection, const QString& id) {
+Postgres::Result PostgresStore::Core::rowForUpdate(const QString& collection, const QString& id) {
     const QByteArray c = collection.toUtf8();
     const QByteArray i = id.toUtf8();
-    Postgres::Result result = db().exec(kSelectForUpdate, {c.constData(), i.constData()});
-    if (PQntuples(result.get()) == 0) return std::nullopt;
-    return rowDoc(result.get(), 0, collection).data;
+    return db().exec(kSelectForUpdate, {c.constData(), i.constData()});
 }
 
 void PostgresStore::Core::requireStillAsRead(const QString& collection, const ReadChecks& checks) {
     for (const auto& [id, stillAsRead] : checks) {
-        // A document that can no longer be read is not what was read either.
+        // The server's failures are reported as they are; a document that can
+        // no longer be read is not what was read either.
+        const Postgres::Result row = rowForUpdate(collection, id);
         bool same = false;
         try {
-            same = stillAsRead(storedForUpdate(collection, id));
+            same = stillAsRead(PQntuples(row.get()) == 0 ? std::nullopt
+                                                         : std::optional<Json>(rowDoc(row.get(), 0, collection).data));
         } catch (const AppError&) {
-            if (connection->isBroken()) throw;
         }
         if (!same)
             throw ChangedElsewhereError(
