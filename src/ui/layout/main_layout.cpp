@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,7 +153,10 @@ QToolButton* MainLayout::buildSidebarMenu() {
     m_sidebarMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto* menu = new QMenu(m_sidebarMenu);
     menu->addAction(checkForUpdatesText, this, &MainLayout::checkForUpdates);
-    menu->addAction(QStringLiteral("Data location"), this, &MainLayout::chooseDataLocation);
+    // Opened once the activation has returned: a screen reader's press is
+    // answered before the dialog's own loop starts.
+    menu->addAction(QStringLiteral("Data location"), this,
+                    [this] { QTimer::singleShot(0, this, &MainLayout::chooseDataLocation); });
     m_sidebarMenu->setMenu(menu);
     return m_sidebarMenu;
 }
