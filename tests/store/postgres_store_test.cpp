@@ -102,6 +102,10 @@ TEST(PostgresStoreConnection, ALostConnectionFailsWhatWasInFlightOnceIsReportedT
     await(other->put("employees", "d", Json::object()));
     EXPECT_TRUE(spinUntil([&] { return events.back().ok() && idsOf(*events.back().docs).contains("d"); }));
     EXPECT_EQ(idsOf(await(store->getAll("employees"))), (QStringList{"a", "c", "d"}));
+
+    // A read, which writes nothing, is simply made again on a new connection.
+    dropConnections(database);
+    EXPECT_EQ(idsOf(await(store->getIdRange("employees", "a", "c"))), (QStringList{"a", "c"}));
     subscription.reset();
     store->waitForQueuedJobs();
     other->waitForQueuedJobs();

@@ -133,6 +133,18 @@ struct PostgresStore::Core {
     void deliverEverywhere();
     void deliverError(const QString& message);
     void markListenerTried();
+    // A read that met a connection lost since the last job runs once more on
+    // a new one: it wrote nothing, so nothing is done twice.
+    template <class F>
+    auto read(F body) {
+        if (inTransactionNow) return body();
+        try {
+            return body();
+        } catch (const AppError&) {
+            if (!connection->isBroken()) throw;
+        }
+        return body();
+    }
     // Until the listener has tried to connect: a watch's first read waits for
     // it, so no write after that read goes unheard.
     void waitForListener();
@@ -490,16 +502,18 @@ bool PostgresStore::parkedForRun(Core& core, quint64 run, std::function<void()>&
 }
 
 QFuture<DocList> PostgresStore::getAll(const QString& collection) {
-    return onWorker([collection](Core& core) { return core.readAll(collection); });
+    return onWorker([collection](Core& core) { return core.read([&] { return core.readAll(collection); }); });
 }
 
 QFuture<std::optional<StoredDoc>> PostgresStore::getById(const QString& collection, const QString& id) {
-    return onWorker([collection, id](Core& core) -> std::optional<StoredDoc> {
+    return onWorker([collection, id](Core& core) {
         const QByteArray c = collection.toUtf8();
         const QByteArray i = id.toUtf8();
-        Postgres::Result result = core.db().exec(kSelectOne, {c.constData(), i.constData()});
-        if (PQntuples(result.get()) == 0) return std::nullopt;
-        return rowDoc(result.get(), 0, collection);
+        return core.read([&]() -> std::optional<StoredDoc> {
+            Postgres::Result result = core.db().exec(kSelectOne, {c.constData(), i.constData()});
+            if (PQntuples(result.get()) == 0) return std::nullopt;
+            return rowDoc(result.get(), 0, collection);
+        });
     });
 }
 
@@ -508,8 +522,10 @@ QFuture<DocList> PostgresStore::getIdRange(const QString& collection, const QStr
         const QByteArray c = collection.toUtf8();
         const QByteArray first = firstId.toUtf8();
         const QByteArray last = lastId.toUtf8();
-        return docs(core.db().exec(kSelectRange, {c.constData(), first.constData(), last.constData()}).get(),
-                    collection);
+        return core.read([&] {
+            return docs(core.db().exec(kSelectRange, {c.constData(), first.constData(), last.constData()}).get(),
+                        collection);
+        });
     });
 }
 
@@ -637,7 +653,7 @@ QFuture<bool> PostgresStore::refreshIfChangedElsewhere() {
 QString PostgresStore::changedElsewhereBy() const { return kChangedBy; }
 
 QFuture<QStringList> PostgresStore::collections() {
-    return onWorker([](Core& core) { return core.collectionNames(); });
+    return onWorker([](Core& core) { return core.read([&] { return core.collectionNames(); }); });
 }
 
 QFuture<void> PostgresStore::readEveryCollection(std::function<void(qint64 documentCount)> counted,
@@ -661,7 +677,7 @@ std::unique_ptr<Subscription> PostgresStore::watch(const QString& collection, QO
         core.waitForListener();
         DocListEvent initial;
         try {
-            initial.docs = core.readAll(listener->collection());
+            initial.docs = core.read([&] { return core.readAll(listener->collection()); });
         } catch (...) {
             initial.error = errorMessage(std::current_exception());
         }
