@@ -1,8 +1,10 @@
 // cobalune-cli over either store: after the same backup is restored into the
 // data file and into a database on the server, every command prints the
 // same bytes.
+#include "models/json.h"
 #include "support/postgres_test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -50,6 +52,22 @@ TEST(CliOnBothStores, EveryCommandPrintsTheSameBytesAfterTheSameRestore) {
     }
     EXPECT_EQ(restored[0], restored[1]);
     EXPECT_NE(restored[0].indexOf("\"documentCount\": 44"), -1) << restored[0].toStdString();
+
+    // A backup of either is the same file but for the time it was made, so a
+    // service moves between them by export and restore.
+    QByteArray exported[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString file = QDir(sides[i].dataDir).filePath("export.json");
+        ASSERT_EQ(runCli(sides[i].dataDir, sides[i].store, {"backup", "export", file}).exitCode, 0);
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        Json backup = Json::parse(read.readAll().toStdString());
+        EXPECT_TRUE(backup.contains("createdAt"));
+        backup.erase("createdAt");
+        exported[i] = QByteArray::fromStdString(backup.dump(2));
+    }
+    EXPECT_EQ(exported[0], exported[1]);
+    EXPECT_GT(exported[0].size(), 10000);
 
     // The last command writes the week with the time of writing, so what it
     // wrote is compared as the rota reads it.
