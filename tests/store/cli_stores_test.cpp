@@ -69,8 +69,8 @@ TEST(CliOnBothStores, EveryCommandPrintsTheSameBytesAfterTheSameRestore) {
     EXPECT_EQ(exported[0], exported[1]);
     EXPECT_GT(exported[0].size(), 10000);
 
-    // The last command writes the week with the time of writing, so what it
-    // wrote is compared as the rota reads it.
+    // "rota autofill --apply" stamps the days it writes with the time of
+    // writing, so what it wrote is compared as the rota reads it, not dumped.
     const QList<QStringList> commands{
         {"store", "dump", "employees"},
         {"store", "dump", "rota_days"},
