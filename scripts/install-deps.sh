@@ -3,9 +3,9 @@
 set -eu
 PACKAGES="cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  nlohmann-json3-dev libsqlite3-dev libzip-dev libpugixml-dev libxlsxwriter-dev
+  nlohmann-json3-dev libsqlite3-dev libpq-dev libzip-dev libpugixml-dev libxlsxwriter-dev
   libhpdf-dev libcups2-dev libcli11-dev libical-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev postgresql
   fonts-material-design-icons-iconfont
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-lohit-beng-bengali
   fonts-lohit-gujr fonts-lohit-guru fonts-lohit-taml fonts-lohit-mlym

@@ -33,7 +33,9 @@ struct BootNotices {
 QString launchBackupWarning(const QString& error);
 
 // The program's own steps over the data folder dataDir.
-BootSteps defaultBootSteps(const QString& dataDir, BootNotices notices = {});
+// The store is the data file in dataDir, or the server storeLocation names
+// (see StoreLocation).
+BootSteps defaultBootSteps(const QString& dataDir, BootNotices notices = {}, const QString& storeLocation = {});
 
 // Runs the steps in order; continuations run on context's thread (the UI
 // thread). Completes when the theme is loaded, or fails with the first error

@@ -4,7 +4,7 @@
 #include "services/platform/app_paths.h"
 #include "services/backup/backup_service.h"
 #include "services/data/data_service.h"
-#include "services/store/sqlite_store.h"
+#include "services/store/store_location.h"
 #include "services/platform/theme_service.h"
 #include "services/platform/update_service.h"
 
@@ -14,13 +14,13 @@ QString launchBackupWarning(const QString& error) {
         .arg(error);
 }
 
-BootSteps defaultBootSteps(const QString& dataDir, BootNotices notices) {
+BootSteps defaultBootSteps(const QString& dataDir, BootNotices notices, const QString& storeLocation) {
     BootSteps steps;
-    steps.openStore = [dataDir, waiting = notices.waiting] {
+    steps.openStore = [dataDir, storeLocation, waiting = notices.waiting] {
         StoreOpenOptions options;
         options.waiting = waiting;
-        return SqliteStore::open(dataDir, options).then(
-            [](std::shared_ptr<SqliteStore> store) -> std::shared_ptr<LocalStore> { return store; });
+        return StoreLocation::open(storeLocation, dataDir, options)
+            .then([](std::shared_ptr<DocumentStore> store) -> std::shared_ptr<LocalStore> { return store; });
     };
     steps.configureDataService = [dataDir](std::shared_ptr<LocalStore> store) {
         DataService::configure(std::move(store), dataDir);

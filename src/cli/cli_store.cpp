@@ -2,16 +2,16 @@
 #include "cli/cli_support.h"
 
 #include "services/data/data_service.h"
-#include "services/store/sqlite_store.h"
+#include "services/store/store_location.h"
 
 namespace cli {
 
-std::shared_ptr<SqliteStore> CommandContext::sqliteStore() {
-    if (!m_store) m_store = await(SqliteStore::open(m_dataDir));
+std::shared_ptr<DocumentStore> CommandContext::documentStore() {
+    if (!m_store) m_store = await(StoreLocation::open(m_storeLocation, m_dataDir));
     return m_store;
 }
 
-std::shared_ptr<LocalStore> CommandContext::store() { return sqliteStore(); }
+std::shared_ptr<LocalStore> CommandContext::store() { return documentStore(); }
 
 DataService& CommandContext::data() {
     DataService::configure(store(), m_dataDir);
@@ -20,7 +20,7 @@ DataService& CommandContext::data() {
 
 CommandHandler asOneWrite(CommandHandler handler) {
     return [handler = std::move(handler)](CommandContext& context) {
-        const std::shared_ptr<SqliteStore> store = context.sqliteStore();
+        const std::shared_ptr<DocumentStore> store = context.documentStore();
         await(store->holdWrites());
         Json out;
         try {

@@ -1,6 +1,7 @@
 #include "cli/cli_support.h"
 
 #include "services/platform/app_paths.h"
+#include "services/store/store_location.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +26,7 @@ void writeTo(FILE* stream, const QString& text) {
 }
 
 QString usageLine(const QString& commandUsage) {
-    return programName + QStringLiteral(" [--data-dir DIR] ") + commandUsage;
+    return programName + QStringLiteral(" [--data-dir DIR] [--store postgresql://...] ") + commandUsage;
 }
 
 QString helpText() {
@@ -33,6 +34,8 @@ QString helpText() {
     for (const auto& command : registeredCommands()) text += QStringLiteral("  ") + command.usage + u'\n';
     text += QStringLiteral(
         "\nThe data folder is --data-dir DIR, else $COBALUNE_DATA_DIR, else the desktop program's own.\n"
+        "The documents are in that folder's data file, or on the PostgreSQL server that --store,\n"
+        "else $COBALUNE_STORE, names (passwords from ~/.pgpass).\n"
         "Output is one JSON document on standard output. Errors: message on standard error,\n"
         "exit status 1; bad usage: exit status 2.\n");
     return text;
@@ -71,8 +74,8 @@ const RegisteredCommand* findCommand(const QStringList& args) {
 
 }  // namespace
 
-CommandContext::CommandContext(QString dataDir, QStringList args)
-    : m_dataDir(std::move(dataDir)), m_args(std::move(args)) {}
+CommandContext::CommandContext(QString dataDir, QStringList args, QString storeLocation)
+    : m_dataDir(std::move(dataDir)), m_args(std::move(args)), m_storeLocation(std::move(storeLocation)) {}
 
 CommandContext::~CommandContext() = default;
 
@@ -172,12 +175,18 @@ void JsonArrayPrinter::finish() {
 int run(const QStringList& arguments) {
     QStringList args = arguments.mid(1);
     QString dataDirOverride;
+    QString storeOverride;
     try {
         while (!args.isEmpty() && args.first().startsWith(u'-')) {
             const QString option = args.takeFirst();
             if (option == QStringLiteral("--help") || option == QStringLiteral("-h")) {
                 writeTo(stdout, helpText());
                 return 0;
+            }
+            if (option == QStringLiteral("--store")) {
+                if (args.isEmpty()) throw UsageError(QStringLiteral("--store needs a postgresql:// address"));
+                storeOverride = args.takeFirst();
+                continue;
             }
             if (option != QStringLiteral("--data-dir")) throw UsageError(QStringLiteral("Unknown option %1").arg(option));
             if (args.isEmpty()) throw UsageError(QStringLiteral("--data-dir needs a folder"));
@@ -198,7 +207,8 @@ int run(const QStringList& arguments) {
     }
 
     try {
-        CommandContext context(AppPaths::dataDirectory(dataDirOverride), args.mid(command->words.size()));
+        CommandContext context(AppPaths::dataDirectory(dataDirOverride), args.mid(command->words.size()),
+                               StoreLocation::chosen(storeOverride));
         const Json document = command->handler(context);
         if (!document.is_discarded()) printJson(document);
         return 0;

@@ -17,7 +17,7 @@
 
 class DataService;
 class LocalStore;
-class SqliteStore;
+class DocumentStore;
 
 namespace cli {
 
@@ -30,27 +30,29 @@ public:
     UsageError* clone() const override { return new UsageError(*this); }
 };
 
-// One run of one command: the resolved data folder and the words after the
-// command's name. The store is opened on first use, so commands that need no
-// data (version) do not create a database.
+// One run of one command: the resolved data folder, the store's location
+// (empty: the data file in that folder; see StoreLocation) and the words
+// after the command's name. The store is opened on first use, so commands
+// that need no data (version) do not create a database.
 class CommandContext {
 public:
-    CommandContext(QString dataDir, QStringList args);
+    CommandContext(QString dataDir, QStringList args, QString storeLocation = {});
     ~CommandContext();
 
     const QString& dataDir() const { return m_dataDir; }
     const QStringList& args() const { return m_args; }
 
     std::shared_ptr<LocalStore> store();
-    // The same store, for what only the SQLite store offers.
-    std::shared_ptr<SqliteStore> sqliteStore();
+    // The same store, for held writes and whole-store reads.
+    std::shared_ptr<DocumentStore> documentStore();
     // The shared DataService, configured over store() and dataDir().
     DataService& data();
 
 private:
     QString m_dataDir;
     QStringList m_args;
-    std::shared_ptr<SqliteStore> m_store;
+    QString m_storeLocation;
+    std::shared_ptr<DocumentStore> m_store;
 };
 
 // A command gives the JSON document to print, or throws AppError (exit 1)

@@ -80,6 +80,9 @@ public:
     QFuture<bool> refreshIfChangedElsewhere() override {
         return dynamic_cast<ConcurrentStore&>(*m_inner).refreshIfChangedElsewhere();
     }
+    QString changedElsewhereBy() const override {
+        return dynamic_cast<const ConcurrentStore&>(*m_inner).changedElsewhereBy();
+    }
     std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
                                         std::function<void(const DocListEvent&)> onEvent) override {
         return m_inner->watch(collection, context, std::move(onEvent));

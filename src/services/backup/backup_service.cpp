@@ -1,7 +1,7 @@
 #include "services/backup/backup_service.h"
 
 #include "models/models.h"
-#include "services/store/sqlite_store.h"
+#include "services/store/document_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,10 +67,10 @@ struct ExportState {
 QFuture<void> readEveryCollection(const std::shared_ptr<LocalStore>& store,
                                   std::function<void(qint64 documentCount)> counted,
                                   std::function<void(const QString&, const DocList&)> consume) {
-    auto* sqlite = dynamic_cast<SqliteStore*>(store.get());
-    if (!sqlite)
+    auto* database = dynamic_cast<DocumentStore*>(store.get());
+    if (!database)
         return QtFuture::makeExceptionalFuture(AppError(QStringLiteral("A backup can only be made of the data file.")));
-    return sqlite->readEveryCollection(std::move(counted), std::move(consume));
+    return database->readEveryCollection(std::move(counted), std::move(consume));
 }
 
 QString couldNotWrite(const QString& path, const QString& why) {

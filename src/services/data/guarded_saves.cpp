@@ -12,9 +12,12 @@ using namespace DataServiceSupport;
 
 namespace {
 
-const QString yourEditsStay =
-    QStringLiteral(" was changed by another program while you were editing. Reload to see the changes; your edits "
-                   "stay on screen until you leave.");
+// "This week was changed on another computer while you were editing. ..."
+QString changedWhileEditing(const QString& what, const ConcurrentStore& store) {
+    return QStringLiteral("%1 was changed %2 while you were editing. Reload to see the changes; your edits stay on "
+                          "screen until you leave.")
+        .arg(what, store.changedElsewhereBy());
+}
 
 // The write's failure in the manager's words: a refusal as the sentence
 // given, anything else prefixed as the plain save would.
@@ -45,7 +48,7 @@ QFuture<void> saveRecord(DataService& data, const QString& collection, const T& 
         return stored && T::fromMap(*stored, id).toMap() == read;
     };
     return inManagersWords(shared->putAllIfStillAsRead(collection, doc, {{asRead.id, std::move(check)}}),
-                           QStringLiteral("This record") + yourEditsStay, failurePrefix);
+                           changedWhileEditing(QStringLiteral("This record"), *shared), failurePrefix);
 }
 
 }  // namespace
@@ -95,7 +98,7 @@ QFuture<DocList> saveRotaRange(DataService& data, const QDate& first, const QDat
     }
     QFuture<DocList> saved =
         shared->putAllIfStillAsRead(collection, days, std::move(checks)).then([written] { return written; });
-    return inManagersWords(saved, QStringLiteral("This week") + yourEditsStay, failurePrefix);
+    return inManagersWords(saved, changedWhileEditing(QStringLiteral("This week"), *shared), failurePrefix);
 }
 
 }  // namespace GuardedSaves

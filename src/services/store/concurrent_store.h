@@ -6,6 +6,7 @@
 #include "services/store/local_store.h"
 
 #include <QFuture>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -27,4 +28,8 @@ public:
     // Whether another program committed to the file since the last look;
     // when one did, every watched collection is read again and delivered.
     virtual QFuture<bool> refreshIfChangedElsewhere() = 0;
+    // Who else may have written, as a manager reads it after "was changed":
+    // "by another program" for a file on this computer, "on another computer"
+    // for a shared server.
+    virtual QString changedElsewhereBy() const = 0;
 };

@@ -36,6 +36,7 @@ const char* const kBegin = "BEGIN IMMEDIATE";
 const char* const kCommit = "COMMIT";
 const char* const kRollback = "ROLLBACK";
 const char* const kDataVersion = "PRAGMA data_version";
+const QString kChangedBy = QStringLiteral("by another program");
 
 // Resets a cached statement when the operation using it is done, however it ends.
 class StatementUse {
@@ -374,7 +375,7 @@ void SqliteStore::Core::requireStillAsRead(const QString& collection, const Read
         }
         if (!same)
             throw ChangedElsewhereError(
-                QStringLiteral("\"%1\" in %2 was changed by another program since it was read.").arg(id, collection));
+                QStringLiteral("\"%1\" in %2 was changed %3 since it was read.").arg(id, collection, kChangedBy));
     }
 }
 
@@ -748,6 +749,8 @@ QFuture<bool> SqliteStore::refreshIfChangedElsewhere() {
         return changed;
     });
 }
+
+QString SqliteStore::changedElsewhereBy() const { return kChangedBy; }
 
 QFuture<QStringList> SqliteStore::collections() {
     return onWorker([](Core& core) { return core.collectionNames(); });

@@ -3,9 +3,7 @@
 // worker thread that runs every statement in the order the operations were
 // called; every operation returns a future. Errors of the database travel as
 // AppError carrying SQLite's own message.
-#include "services/store/held_run.h"
-#include "services/store/concurrent_store.h"
-#include "services/store/local_store.h"
+#include "services/store/document_store.h"
 
 #include <QFuture>
 #include <QThreadPool>
@@ -23,7 +21,7 @@ struct StoreOpenOptions {
     std::chrono::milliseconds lockWait{60000};
 };
 
-class SqliteStore : public LocalStore, public ConcurrentStore, public std::enable_shared_from_this<SqliteStore> {
+class SqliteStore : public DocumentStore, public std::enable_shared_from_this<SqliteStore> {
 public:
     // Opens or creates cobalune.db in dataDir (created if missing). Fails with
     // SQLite's own message when the file cannot be opened or is not a database,
@@ -39,11 +37,8 @@ public:
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
 
-    // Waits until every job queued so far, with the continuations that run on
-    // the worker as it finishes them, has run. An owner about to let the store
-    // go calls it, so that no such continuation is left holding the last
-    // reference (the store would then end on its worker, after its owner).
-    void waitForQueuedJobs();
+    // Without the wait the store could end on its worker, after its owner.
+    void waitForQueuedJobs() override;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     QFuture<DocList> getAll(const QString& collection) override;
@@ -58,22 +53,19 @@ public:
     QFuture<void> deleteAll(const QString& collection) override;
     QFuture<void> replaceAll(CollectionBatch collections) override;
     QFuture<QStringList> collections() override;
-    // Reads the whole store as one state, for a backup: in one read
-    // transaction, so no write lands between two collections. Gives counted
-    // the number of documents first, then consume each collection that has
-    // documents (in name order, its documents in the order of getAll); both
-    // run on the worker, one call after another.
+    // In one read transaction.
     QFuture<void> readEveryCollection(std::function<void(qint64 documentCount)> counted,
-                                      std::function<void(const QString&, const DocList&)> consume);
+                                      std::function<void(const QString&, const DocList&)> consume) override;
     QFuture<void> putAllIfStillAsRead(const QString& collection, const DocBatch& docs, ReadChecks checks) override;
     // Compares SQLite's data_version, which only other connections' commits
     // move, with the last look; cheap enough to run every few seconds.
     QFuture<bool> refreshIfChangedElsewhere() override;
+    QString changedElsewhereBy() const override;
 
     // Begins a held run (see HeldRun) once any other run has ended. The run's
     // store is a view of this one whose jobs alone go ahead while the run
     // lasts; everyone else's are parked and run, in their order, once it ends.
-    QFuture<std::shared_ptr<HeldRun>> holdRun();
+    QFuture<std::shared_ptr<HeldRun>> holdRun() override;
 
     // For a process that is the store's only user (a command-line run): every
     // write from holdWrites on, whoever makes it, joins one transaction, so a
@@ -83,8 +75,8 @@ public:
     // endHeldWrites commits (commit true; it fails with that message when a
     // write failed) or undoes what was held. Listeners of either kind of run
     // hear of its changes after the commit, and of nothing when it is undone.
-    QFuture<void> holdWrites();
-    QFuture<void> endHeldWrites(bool commit);
+    QFuture<void> holdWrites() override;
+    QFuture<void> endHeldWrites(bool commit) override;
 
     std::unique_ptr<Subscription> watch(const QString& collection, QObject* context,
                                         std::function<void(const DocListEvent&)> onEvent) override;

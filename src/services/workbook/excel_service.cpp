@@ -3,7 +3,7 @@
 #include "models/app_error.h"
 #include "services/data/data_service.h"
 #include "services/data/data_service_support.h"
-#include "services/store/sqlite_store.h"
+#include "services/store/document_store.h"
 #include "services/workbook/xlsx_reader.h"
 
 #include <QRegularExpression>
@@ -188,12 +188,12 @@ public:
     }
 
 private:
-    // Only the SQLite store keeps a run of writes together; an import never
+    // Only a database store keeps a run of writes together; an import never
     // goes ahead without one.
     static std::shared_ptr<HeldRun> hold(LocalStore& store) {
-        auto* sqlite = dynamic_cast<SqliteStore*>(&store);
-        if (!sqlite) throw AppError(QStringLiteral("This store cannot keep an import's writes together."));
-        return waitFor(sqlite->holdRun());
+        auto* database = dynamic_cast<DocumentStore*>(&store);
+        if (!database) throw AppError(QStringLiteral("This store cannot keep an import's writes together."));
+        return waitFor(database->holdRun());
     }
 
     std::shared_ptr<HeldRun> m_held;

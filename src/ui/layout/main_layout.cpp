@@ -2,8 +2,10 @@
 
 #include "models/app_error.h"
 #include "services/data/data_service.h"
+#include "services/platform/store_preference.h"
 #include "services/platform/theme_service.h"
 #include "services/platform/update_service.h"
+#include "ui/layout/data_location_dialog.h"
 #include "ui/layout/leave_guard.h"
 #include "ui/layout/organization_header.h"
 #include "ui/layout/sidebar_item.h"
@@ -15,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -149,6 +153,10 @@ QToolButton* MainLayout::buildSidebarMenu() {
     m_sidebarMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto* menu = new QMenu(m_sidebarMenu);
     menu->addAction(checkForUpdatesText, this, &MainLayout::checkForUpdates);
+    // Opened once the activation has returned: a screen reader's press is
+    // answered before the dialog's own loop starts.
+    menu->addAction(QStringLiteral("Data location"), this,
+                    [this] { QTimer::singleShot(0, this, &MainLayout::chooseDataLocation); });
     m_sidebarMenu->setMenu(menu);
     return m_sidebarMenu;
 }
@@ -192,6 +200,13 @@ QWidget* MainLayout::buildNavigation() {
 bool MainLayout::confirmLeaveCurrentScreen() {
     auto* guard = dynamic_cast<LeaveGuard*>(m_screen.data());
     return !guard || guard->confirmLeave();
+}
+
+void MainLayout::chooseDataLocation() {
+    DataLocationDialog dialog(StorePreference::saved(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QMessageBox::information(this, QStringLiteral("Data location"),
+                             QStringLiteral("Cobalune will use the new data location when it is started again."));
 }
 
 void MainLayout::checkForUpdates() {

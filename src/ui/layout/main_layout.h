@@ -46,6 +46,8 @@ public:
     // The interactive update check: the update framework tells what it found;
     // a check that could not be made is shown here.
     void checkForUpdates();
+    // "Data location": the store of the next start, remembered once it answers.
+    void chooseDataLocation();
 
     SidebarItem* itemFor(AppScreen screen) const { return m_items.value(screen); }
     SidebarItem* themeSwitch() const { return m_themeSwitch; }
