@@ -255,8 +255,8 @@ void MainLayout::rebuildContent() {
         m_screen->hide();
         m_screen->deleteLater();
     }
-    ScreenContext context{.data = m_data};
-    context.navigate = [this](const NavigationRequest& request) { handleDashboardNavigate(request); };
+    ScreenContext context{.data = m_data,
+                          .navigate = [this](const NavigationRequest& request) { handleDashboardNavigate(request); }};
     context.employeeSearchQuery = m_employeeSearchQuery;
     context.clientSearchQuery = m_clientSearchQuery;
     context.importantDatesClientId = m_importantDatesClientId;
