@@ -99,13 +99,29 @@ PlacementJudge::PlacementJudge(const QList<ShiftPattern>& patterns, const QDate&
 
 StaffFacts PlacementJudge::facts(const EmployeeModel& s) const {
     StaffFacts f{&s, s.contractStatus.toLower() == QLatin1String("expired"), std::nullopt, {},
-                 s.role.trimmed().toLower(), s.placeOfService.trimmed().toLower(), {}, {}};
+                 s.role.trimmed().toLower(), s.placeOfService.trimmed().toLower(), {}, {}, {}};
     if (s.serviceEndDate) f.serviceEnd = s.serviceEndDate->date();
     f.holidays.reserve(size_t(s.holidays.size()));
     for (const auto& h : s.holidays) f.holidays.push_back(h.date());
     if (const auto it = m_trainingsByStaff.find(s.id); it != m_trainingsByStaff.end()) f.trainings = it->second;
     if (const auto it = m_expiriesByStaff.find(s.id); it != m_expiriesByStaff.end()) f.expiries = it->second;
+    for (auto month = s.availability.cbegin(); month != s.availability.cend(); ++month)
+        for (auto mark = month->cbegin(); mark != month->cend(); ++mark)
+            f.availability.emplace_back(AvailabilityKey(month.key(), mark.key()), mark.value());
+    std::sort(f.availability.begin(), f.availability.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return f;
+}
+
+AvailabilityKey::AvailabilityKey(QString m, QString k)
+    : monthHash(TextHash{}(m)), keyHash(TextHash{}(k)), month(std::move(m)), key(std::move(k)) {}
+
+const bool* StaffFacts::availabilityMark(const AvailabilityKey& key) const {
+    auto it = std::lower_bound(availability.begin(), availability.end(), key,
+                               [](const auto& mark, const AvailabilityKey& k) { return mark.first < k; });
+    for (; it != availability.end() && !(key < it->first); ++it)
+        if (it->first.month == key.month && it->first.key == key.key) return &it->second;
+    return nullptr;
 }
 
 bool StaffFacts::onHoliday(const QDate& day) const {
@@ -142,6 +158,8 @@ SlotView PlacementJudge::slotView(const QString& slotId, const rota::SlotParts& 
     v.monthKey = rota::monthText(v.date);
     v.ownDayKey = parts.day + QLatin1Char('_') + parts.patternId;
     v.weekdayKey = rota::weekdayName(v.date) + QLatin1Char('_') + parts.patternId;
+    v.ownDayMark = AvailabilityKey(v.monthKey, v.ownDayKey);
+    v.weekdayMark = AvailabilityKey(v.monthKey, v.weekdayKey);
     if (client) {
         for (const auto& d : client->importantDates) {
             if (!d.covers(v.date)) continue;
@@ -161,6 +179,8 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
     v.monthKey = rota::monthText(date);
     v.dayKey = rota::dayText(date) + QLatin1Char('_') + patternId;
     v.weekdayKey = rota::weekdayName(date) + QLatin1Char('_') + patternId;
+    v.dayMark = AvailabilityKey(v.monthKey, v.dayKey);
+    v.weekdayMark = AvailabilityKey(v.monthKey, v.weekdayKey);
     for (const auto& d : client.importantDates) {
         if (!d.covers(date)) continue;
         v.importantDate = &d;
@@ -175,7 +195,6 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
 
 template <class Verdict>
 typename Verdict::Result PlacementJudge::judgeDay(const StaffFacts& f, const SlotView& s) const {
-    const EmployeeModel& p = *f.staff;
     const QDate& D = s.date;
     const QString& P = s.parts.patternId;
 
@@ -194,18 +213,11 @@ typename Verdict::Result PlacementJudge::judgeDay(const StaffFacts& f, const Slo
             if (t->first <= D && D <= t->last)
                 return Verdict::block([&] { return QStringLiteral("P1 Block: Employee on Training (%1)").arg(t->name); });
     if (m_rules.holiday && f.onHoliday(D)) return Verdict::block([] { return QStringLiteral("P2 Block: On Holiday"); });
-    if (m_rules.availability) {
-        const auto month = p.availability.constFind(s.monthKey);
-        if (month != p.availability.constEnd()) {
-            const auto day = month->constFind(s.ownDayKey);
-            if (day != month->constEnd()) {
-                if (!*day)
-                    return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable on this date (%1)").arg(P); });
-            } else {
-                const auto weekday = month->constFind(s.weekdayKey);
-                if (weekday != month->constEnd() && !*weekday)
-                    return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable (%1)").arg(s.weekdayKey); });
-            }
+    if (m_rules.availability && !f.availability.empty()) {
+        if (const bool* day = f.availabilityMark(s.ownDayMark)) {
+            if (!*day) return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable on this date (%1)").arg(P); });
+        } else if (const bool* weekday = f.availabilityMark(s.weekdayMark); weekday && !*weekday) {
+            return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable (%1)").arg(s.weekdayKey); });
         }
     }
     return Verdict::pass();
@@ -364,6 +376,12 @@ bool PlacementJudge::blocksWithout(const EntryBlockers& b, const OwnEntries& own
 
 template <class Sink>
 void PlacementJudge::scoreInto(Sink& sink, const StaffFacts& f, const ScoreView& v, double projected) const {
+    slotScoreInto(sink, f, v);
+    hoursScoreInto(sink, f, projected);
+}
+
+template <class Sink>
+void PlacementJudge::slotScoreInto(Sink& sink, const StaffFacts& f, const ScoreView& v) const {
     const EmployeeModel& c = *f.staff;
     const QDate& D = v.date;
     const ServiceUserModel& client = *v.client;
@@ -376,14 +394,10 @@ void PlacementJudge::scoreInto(Sink& sink, const StaffFacts& f, const ScoreView&
             if (t->first <= D && D <= t->last)
                 sink.add(-10000, [&] { return QStringLiteral("On training (%1)").arg(t->name); });
     if (m_rules.holiday && f.onHoliday(D)) sink.add(-5000, [] { return QStringLiteral("On holiday"); });
-    if (m_rules.availability) {
-        const auto month = c.availability.constFind(v.monthKey);
-        if (month != c.availability.constEnd()) {
-            auto value = month->constFind(v.dayKey);
-            if (value == month->constEnd()) value = month->constFind(v.weekdayKey);
-            if (value != month->constEnd() && !*value)
-                sink.add(-5000, [] { return QStringLiteral("Marked unavailable"); });
-        }
+    if (m_rules.availability && !f.availability.empty()) {
+        const bool* mark = f.availabilityMark(v.dayMark);
+        if (!mark) mark = f.availabilityMark(v.weekdayMark);
+        if (mark && !*mark) sink.add(-5000, [] { return QStringLiteral("Marked unavailable"); });
     }
     if (const ImportantDateModel* d = v.importantDate) {
         sink.add(500, [&] { return QStringLiteral("Important date (%1)").arg(d->type); });
@@ -404,6 +418,11 @@ void PlacementJudge::scoreInto(Sink& sink, const StaffFacts& f, const ScoreView&
         sink.add(m_rules.continuity, [] { return QStringLiteral("Regular carer for this client"); });
     if (m_rules.locationMatch > 0 && f.place == v.location)
         sink.add(m_rules.locationMatch, [&] { return QStringLiteral("Location match (%1)").arg(client.location); });
+}
+
+template <class Sink>
+void PlacementJudge::hoursScoreInto(Sink& sink, const StaffFacts& f, double projected) const {
+    const EmployeeModel& c = *f.staff;
     if (m_rules.minHours > 0 && projected < c.minHours)
         sink.add(m_rules.minHours, [] { return QStringLiteral("Under minimum hours"); });
     if (m_rules.maxHours > 0 && projected > c.maxHours)
@@ -425,5 +444,17 @@ CandidateScore PlacementJudge::score(const StaffFacts& staff, const ScoreView& s
 qint64 PlacementJudge::scoreTotal(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const {
     TotalSink sink;
     scoreInto(sink, staff, slot, projectedHours);
+    return sink.total;
+}
+
+qint64 PlacementJudge::slotScore(const StaffFacts& staff, const ScoreView& slot) const {
+    TotalSink sink;
+    slotScoreInto(sink, staff, slot);
+    return sink.total;
+}
+
+qint64 PlacementJudge::hoursScore(const StaffFacts& staff, double projectedHours) const {
+    TotalSink sink;
+    hoursScoreInto(sink, staff, projectedHours);
     return sink.total;
 }

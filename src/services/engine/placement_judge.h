@@ -8,6 +8,7 @@
 #include "services/engine/rota_rules_engine.h"
 
 #include <QSet>
+#include <tuple>
 
 // The effective rule settings as plain flags and weights.
 struct RuleSwitches {
@@ -15,6 +16,19 @@ struct RuleSwitches {
     bool contract, compliance, training, holiday, availability, role, rest;
     qint64 minRestHours, maxConsecutiveDays;
     int maxHours, teamLeader, preferredStaff, minHours, continuity, groupMatch, locationMatch, contractTarget;
+};
+
+// A month and a day or weekday key of a staff member's availability, with
+// their hashes, so that the candidate loops compare numbers before text.
+struct AvailabilityKey {
+    size_t monthHash = 0, keyHash = 0;
+    QString month, key;
+
+    AvailabilityKey() = default;
+    AvailabilityKey(QString month, QString key);
+    bool operator<(const AvailabilityKey& o) const {
+        return std::tie(monthHash, keyHash) < std::tie(o.monthHash, o.keyHash);
+    }
 };
 
 // A slot as validation reads it: parts, day D, target pattern, client and the
@@ -27,6 +41,7 @@ struct SlotView {
     std::optional<DayWindow> window;  // none: no window to compare
     const ServiceUserModel* client = nullptr;
     QString monthKey, ownDayKey, weekdayKey;
+    AvailabilityKey ownDayMark, weekdayMark;
     // Important dates covering D whose requirement names roles, in list order.
     std::vector<std::pair<const ImportantDateModel*, QStringList>> roleDates;
     bool teamLeaderAssigned = false;  // someone is assigned to lead this client, day and pattern
@@ -39,6 +54,7 @@ struct ScoreView {
     QString patternId;
     QDate date;
     QString monthKey, dayKey, weekdayKey;
+    AvailabilityKey dayMark, weekdayMark;
     const ImportantDateModel* importantDate = nullptr;  // the first covering the day
     QStringList importantRoles;
     QString location;  // trimmed, lower case
@@ -62,8 +78,13 @@ struct StaffFacts {
     QString place;  // trimmed, lower case
     std::vector<const DatedName*> trainings;  // in list order
     std::vector<const DatedName*> expiries;   // records with an expiry date, in list order
+    // The marked availability (month, day or weekday and pattern -> available),
+    // sorted by the keys' hashes: the candidate loops ask it for every slot.
+    std::vector<std::pair<AvailabilityKey, bool>> availability;
 
     bool onHoliday(const QDate& day) const;
+    // The mark for that month and key, or none.
+    const bool* availabilityMark(const AvailabilityKey& key) const;
 };
 
 // Of a staff member's own entries, what stands between them and a slot: the
@@ -110,6 +131,10 @@ public:
                        const IndexedSlot& leaving) const;
     CandidateScore score(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
     qint64 scoreTotal(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
+    // scoreTotal() in two parts, for callers that weigh one person in one slot at
+    // several projected hours: what the slot gives, and what the hours give.
+    qint64 slotScore(const StaffFacts& staff, const ScoreView& slot) const;
+    qint64 hoursScore(const StaffFacts& staff, double projectedHours) const;
 
 private:
     struct Leader {
@@ -135,6 +160,10 @@ private:
     std::pair<qint64, qint64> workedRun(const OwnEntries& own, const QDate& day) const;
     template <class Sink>
     void scoreInto(Sink& sink, const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
+    template <class Sink>
+    void slotScoreInto(Sink& sink, const StaffFacts& staff, const ScoreView& slot) const;
+    template <class Sink>
+    void hoursScoreInto(Sink& sink, const StaffFacts& staff, double projectedHours) const;
     QSet<QString> leadersOf(const QString& clientId, const QDate& date, const QString& patternId, bool* any) const;
 
     ShiftTable m_shifts;
