@@ -150,6 +150,8 @@ SlotView PlacementJudge::slotView(const QString& slotId, const rota::SlotParts& 
     SlotView v;
     v.slotId = slotId;
     v.parts = parts;
+    v.idHash = TextHash{}(slotId);
+    v.shiftHash = shiftHash(parts.day, parts.patternId);
     v.dayRead = rota::readDay(parts.day);
     v.date = v.dayRead ? *v.dayRead : rota::legacyDay(parts.day, m_weekStart);
     const rota::ShiftClock* clock = m_shifts.clock(parts.patternId);
@@ -238,8 +240,9 @@ typename Verdict::Result PlacementJudge::judgeRole(const StaffFacts& f, const Sl
 PlacementJudge::Clash PlacementJudge::clashOf(const IndexedSlot& e, const SlotView& s) {
     // Equal day texts read as equal dates, so the texts are compared only then.
     if (e.date == s.dayRead) {
-        if (e.key == s.slotId) return Clash::itself;
-        if (e.day == s.parts.day && e.patternId == s.parts.patternId) return Clash::sameShift;
+        if (e.keyHash == s.idHash && e.key == s.slotId) return Clash::itself;
+        if (e.shiftHash == s.shiftHash && e.day == s.parts.day && e.patternId == s.parts.patternId)
+            return Clash::sameShift;
     }
     if (!s.window || !e.window) return Clash::none;
     const qint64 apart = e.date->toJulianDay() - s.date.toJulianDay();

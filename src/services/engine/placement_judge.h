@@ -36,6 +36,7 @@ struct AvailabilityKey {
 struct SlotView {
     QString slotId;
     rota::SlotParts parts;
+    size_t idHash = 0, shiftHash = 0;  // as IndexedSlot keeps them
     QDate date;
     std::optional<QDate> dayRead;     // the day part read as a date: equal texts have equal values
     std::optional<DayWindow> window;  // none: no window to compare
