@@ -15,6 +15,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -125,21 +126,25 @@ private:
     int holder(int s) const { return m_holder[size_t(s)]; }
     bool visited(int s) const { return m_visits[size_t(at(s).clientDay)] > 0; }
 
+    // Views, scores and kept verdicts are made when first asked: most slots of a
+    // large week are never looked at again after "Fill in order".
     const SlotView& view(int s) {
         auto& v = m_views[size_t(s)];
-        if (!v) v = m_judge.slotView(at(s).id, at(s).parts, at(s).client);
+        if (!v) v = std::make_unique<SlotView>(m_judge.slotView(at(s).id, at(s).parts, at(s).client));
         return *v;
     }
     const ScoreView& scoring(int s) {
-        auto& v = m_scorings[size_t(s)];
-        if (!v) v = m_judge.scoreView(*at(s).client, at(s).parts.patternId, at(s).date);
+        auto& v = m_scorings[size_t(at(s).shift)];
+        if (!v) v = std::make_unique<ScoreView>(m_judge.scoreView(*at(s).client, at(s).parts.patternId, at(s).date));
         return *v;
     }
 
     // A person's score in a slot at the given hours. What the slot alone gives
     // them is the same for every place of its shift and for the whole run.
     qint64 scoreAt(int i, int s, double hours) {
-        qint64& fixed = m_slotPoints[size_t(at(s).shift) * size_t(m_staff.size()) + size_t(i)];
+        std::vector<qint64>& shift = m_slotPoints[size_t(at(s).shift)];
+        if (shift.empty()) shift.assign(size_t(m_staff.size()), unscored);
+        qint64& fixed = shift[size_t(i)];
         if (fixed == unscored) fixed = m_judge.slotScore(facts(i), scoring(s));
         return fixed + m_judge.hoursScore(facts(i), hours);
     }
@@ -176,7 +181,6 @@ private:
                        std::make_move_iterator(ordinary.end()));
         const size_t n = m_slots.size();
         m_views.resize(n);
-        m_scorings.resize(n);
         m_holder.assign(n, -1);
         m_points.assign(n, 0);
         m_reasons.resize(n);
@@ -188,7 +192,9 @@ private:
         m_entriesKept.assign(dayShifts.size(), std::vector<std::pair<qint64, signed char>>(size_t(m_staff.size())));
         m_blockersKept.assign(dayShifts.size(), std::vector<std::pair<qint64, EntryBlockers>>(size_t(m_staff.size())));
         m_shiftCount = int(shifts.size());
-        m_slotPoints.assign(shifts.size() * size_t(m_staff.size()), unscored);
+        m_scorings.resize(shifts.size());
+        m_slotPoints.resize(shifts.size());
+        m_slotAt.reserve(n);
         for (int s = 0; s < int(n); ++s) {
             m_slotAt.emplace(at(s).id, s);
             if (at(s).held) ++m_visits[size_t(at(s).clientDay)];
@@ -360,10 +366,18 @@ private:
 
     void fill(int s, const Move& m) { place(s, m.staff, m.points, reasonFor(m.staff, s, m.hours)); }
 
-    // Applies m into u; the slot it leaves stays empty.
-    void moveInto(int u, const Move& m) {
+    // Applies m into u; the slot it leaves stays empty. The reason is written
+    // apart, once the move is kept: most moves tried for a hand-over are taken back.
+    void shift(int u, const Move& m) {
         unplace(m.from);
-        place(u, m.staff, m.points, reasonFor(m.staff, u, m.hours) + movedNote.arg(at(u).client->name));
+        place(u, m.staff, m.points, QString());
+    }
+    void explain(int u, const Move& m) {
+        m_reasons[size_t(u)] = reasonFor(m.staff, u, m.hours) + movedNote.arg(at(u).client->name);
+    }
+    void moveInto(int u, const Move& m) {
+        shift(u, m);
+        explain(u, m);
     }
 
     // What a move into u changes: the slot it leaves, and the marks of change.
@@ -419,11 +433,12 @@ private:
         for (size_t t = 0; t < moves.size() && t < size_t(handOverTries); ++t) {
             const Move& m = moves[t];
             const Before b = before(u, m);
-            moveInto(u, m);
+            shift(u, m);
             // Who could take over the slot left does not depend on where its holder
             // goes, so only those changed since the last vain look are asked.
             const Move next = bestFree(m.from, person(m.staff), m_takerLooked[size_t(m.from)]);
             if (next.staff >= 0) {
+                explain(u, m);
                 fill(m.from, next);
                 return true;
             }
@@ -516,10 +531,10 @@ private:
     std::vector<int> m_undatedHeld;           // by number: this run's slots named by a weekday
     std::vector<Slot> m_slots;
     TextMap<int> m_slotAt;
-    std::vector<std::optional<SlotView>> m_views;      // by slot, made when first needed
-    std::vector<std::optional<ScoreView>> m_scorings;  // by slot, made when first needed
+    std::vector<std::unique_ptr<SlotView>> m_views;      // by slot
+    std::vector<std::unique_ptr<ScoreView>> m_scorings;  // by shift
     static constexpr qint64 unscored = std::numeric_limits<qint64>::min();
-    std::vector<qint64> m_slotPoints;  // [shift][staff position]: the slot's part of the score, once asked
+    std::vector<std::vector<qint64>> m_slotPoints;  // [shift][staff position]: the slot's part of the score
     std::vector<int> m_holder;                         // by slot: staff position, or -1
     std::vector<qint64> m_points;                      // by slot: the holder's score there
     std::vector<QString> m_reasons;                    // by slot
