@@ -99,12 +99,14 @@ PlacementJudge::PlacementJudge(const QList<ShiftPattern>& patterns, const QDate&
 
 StaffFacts PlacementJudge::facts(const EmployeeModel& s) const {
     StaffFacts f{&s, s.contractStatus.toLower() == QLatin1String("expired"), std::nullopt, {},
-                 s.role.trimmed().toLower(), s.placeOfService.trimmed().toLower(), {}, {}, {}};
+                 s.role.trimmed().toLower(), s.placeOfService.trimmed().toLower(), {}, {}, 0, {}, {}};
     if (s.serviceEndDate) f.serviceEnd = s.serviceEndDate->date();
     f.holidays.reserve(size_t(s.holidays.size()));
     for (const auto& h : s.holidays) f.holidays.push_back(h.date());
     if (const auto it = m_trainingsByStaff.find(s.id); it != m_trainingsByStaff.end()) f.trainings = it->second;
     if (const auto it = m_expiriesByStaff.find(s.id); it != m_expiriesByStaff.end()) f.expiries = it->second;
+    f.idHash = TextHash{}(s.id);
+    for (const auto& group : s.assignedGroups) f.groupHashes.push_back(TextHash{}(group));
     for (auto month = s.availability.cbegin(); month != s.availability.cend(); ++month)
         for (auto mark = month->cbegin(); mark != month->cend(); ++mark)
             f.availability.emplace_back(AvailabilityKey(month.key(), mark.key()), mark.value());
@@ -190,6 +192,8 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
         break;
     }
     v.location = client.location.trimmed().toLower();
+    v.groupHash = TextHash{}(client.group);
+    for (const auto& id : client.assignedStaffIds) v.regularHashes.push_back(TextHash{}(id));
     bool any = false;
     v.assignedLeaders = leadersOf(client.id, date, patternId, &any);
     return v;
@@ -354,7 +358,10 @@ EntryBlockers PlacementJudge::entryBlockers(const OwnEntries& own, const SlotVie
     EntryBlockers b;
     for (const auto& e : own) {
         if (!conflictsAlone(e, slot)) continue;
-        if (++b.conflicting == 1) b.onlyConflict = e.key;
+        if (++b.conflicting == 1) {
+            b.onlyConflict = e.key;
+            b.onlyConflictHash = e.keyHash;
+        }
         if (b.conflicting == 2) break;
     }
     if (m_rules.rest) {
@@ -366,7 +373,9 @@ EntryBlockers PlacementJudge::entryBlockers(const OwnEntries& own, const SlotVie
 
 bool PlacementJudge::blocksWithout(const EntryBlockers& b, const OwnEntries& own, const SlotView& slot,
                                    const IndexedSlot& leaving) const {
-    if (b.conflicting >= 2 || (b.conflicting == 1 && b.onlyConflict != leaving.key)) return true;
+    if (b.conflicting >= 2 ||
+        (b.conflicting == 1 && (b.onlyConflictHash != leaving.keyHash || b.onlyConflict != leaving.key)))
+        return true;
     if (!b.runTooLong) return false;
     // Giving up an entry shortens the run only when it is the one shift of a day in it other than the slot's.
     if (!leaving.date) return true;
@@ -415,9 +424,12 @@ void PlacementJudge::slotScoreInto(Sink& sink, const StaffFacts& f, const ScoreV
         if (standing || v.assignedLeaders.contains(c.id))
             sink.add(m_rules.teamLeader, [] { return QStringLiteral("Team Leader for this slot"); });
     }
-    if (m_rules.groupMatch > 0 && c.assignedGroups.contains(client.group))
+    const auto hashed = [](const std::vector<size_t>& hashes, size_t hash) {
+        return std::find(hashes.begin(), hashes.end(), hash) != hashes.end();
+    };
+    if (m_rules.groupMatch > 0 && hashed(f.groupHashes, v.groupHash) && c.assignedGroups.contains(client.group))
         sink.add(m_rules.groupMatch, [&] { return QStringLiteral("Group match (%1)").arg(client.group); });
-    if (m_rules.continuity > 0 && client.assignedStaffIds.contains(c.id))
+    if (m_rules.continuity > 0 && hashed(v.regularHashes, f.idHash) && client.assignedStaffIds.contains(c.id))
         sink.add(m_rules.continuity, [] { return QStringLiteral("Regular carer for this client"); });
     if (m_rules.locationMatch > 0 && f.place == v.location)
         sink.add(m_rules.locationMatch, [&] { return QStringLiteral("Location match (%1)").arg(client.location); });

@@ -60,6 +60,10 @@ struct ScoreView {
     QStringList importantRoles;
     QString location;  // trimmed, lower case
     QSet<QString> assignedLeaders;
+    // Hashes of the client's group and regular carers, compared with the staff
+    // member's before their text is.
+    size_t groupHash = 0;
+    std::vector<size_t> regularHashes;
 };
 
 // A training or an expiring compliance record: a name and its calendar days.
@@ -79,6 +83,8 @@ struct StaffFacts {
     QString place;  // trimmed, lower case
     std::vector<const DatedName*> trainings;  // in list order
     std::vector<const DatedName*> expiries;   // records with an expiry date, in list order
+    size_t idHash = 0;
+    std::vector<size_t> groupHashes;
     // The marked availability (month, day or weekday and pattern -> available),
     // sorted by the keys' hashes: the candidate loops ask it for every slot.
     std::vector<std::pair<AvailabilityKey, bool>> availability;
@@ -95,6 +101,7 @@ struct StaffFacts {
 struct EntryBlockers {
     int conflicting = 0;  // counted up to two
     QString onlyConflict;  // the key of the one blocking entry
+    size_t onlyConflictHash = 0;
     bool runTooLong = false;
     qint64 runFirst = 0, runLast = 0;  // Julian days
 };
