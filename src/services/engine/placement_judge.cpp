@@ -107,11 +107,15 @@ StaffFacts PlacementJudge::facts(const EmployeeModel& s) const {
     if (const auto it = m_expiriesByStaff.find(s.id); it != m_expiriesByStaff.end()) f.expiries = it->second;
     f.idHash = TextHash{}(s.id);
     for (const auto& group : s.assignedGroups) f.groupHashes.push_back(TextHash{}(group));
-    for (auto month = s.availability.cbegin(); month != s.availability.cend(); ++month)
+    for (auto month = s.availability.cbegin(); month != s.availability.cend(); ++month) {
+        const size_t monthHash = TextHash{}(month.key());
         for (auto mark = month->cbegin(); mark != month->cend(); ++mark)
-            f.availability.emplace_back(AvailabilityKey(month.key(), mark.key()), mark.value());
-    std::sort(f.availability.begin(), f.availability.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+            f.availability.push_back(
+                StaffFacts::Mark{monthHash, TextHash{}(mark.key()), &month.key(), &mark.key(), mark.value()});
+    }
+    std::sort(f.availability.begin(), f.availability.end(), [](const StaffFacts::Mark& a, const StaffFacts::Mark& b) {
+        return std::tie(a.monthHash, a.keyHash) < std::tie(b.monthHash, b.keyHash);
+    });
     return f;
 }
 
@@ -119,10 +123,11 @@ AvailabilityKey::AvailabilityKey(QString m, QString k)
     : monthHash(TextHash{}(m)), keyHash(TextHash{}(k)), month(std::move(m)), key(std::move(k)) {}
 
 const bool* StaffFacts::availabilityMark(const AvailabilityKey& key) const {
+    const auto hashes = [](const auto& k) { return std::tie(k.monthHash, k.keyHash); };
     auto it = std::lower_bound(availability.begin(), availability.end(), key,
-                               [](const auto& mark, const AvailabilityKey& k) { return mark.first < k; });
-    for (; it != availability.end() && !(key < it->first); ++it)
-        if (it->first.month == key.month && it->first.key == key.key) return &it->second;
+                               [&](const Mark& mark, const AvailabilityKey& k) { return hashes(mark) < hashes(k); });
+    for (; it != availability.end() && hashes(*it) == hashes(key); ++it)
+        if (*it->month == key.month && *it->key == key.key) return &it->available;
     return nullptr;
 }
 

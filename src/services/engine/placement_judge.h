@@ -26,9 +26,6 @@ struct AvailabilityKey {
 
     AvailabilityKey() = default;
     AvailabilityKey(QString month, QString key);
-    bool operator<(const AvailabilityKey& o) const {
-        return std::tie(monthHash, keyHash) < std::tie(o.monthHash, o.keyHash);
-    }
 };
 
 // A slot as validation reads it: parts, day D, target pattern, client and the
@@ -85,9 +82,15 @@ struct StaffFacts {
     std::vector<const DatedName*> expiries;   // records with an expiry date, in list order
     size_t idHash = 0;
     std::vector<size_t> groupHashes;
-    // The marked availability (month, day or weekday and pattern -> available),
-    // sorted by the keys' hashes: the candidate loops ask it for every slot.
-    std::vector<std::pair<AvailabilityKey, bool>> availability;
+    // The marked availability, sorted by the keys' hashes: the candidate loops
+    // ask it for every slot. The texts are the staff record's own.
+    struct Mark {
+        size_t monthHash, keyHash;
+        const QString* month;
+        const QString* key;
+        bool available;
+    };
+    std::vector<Mark> availability;
 
     bool onHoliday(const QDate& day) const;
     // The mark for that month and key, or none.
