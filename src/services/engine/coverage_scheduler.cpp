@@ -126,8 +126,8 @@ private:
     int holder(int s) const { return m_holder[size_t(s)]; }
     bool visited(int s) const { return m_visits[size_t(at(s).clientDay)] > 0; }
 
-    // Views, scores and kept verdicts are made when first asked: most slots of a
-    // large week are never looked at again after "Fill in order".
+    // Views and scores are made when first asked: most slots of a large week are
+    // never looked at again after "Fill in order".
     const SlotView& view(int s) {
         auto& v = m_views[size_t(s)];
         if (!v) v = std::make_unique<SlotView>(m_judge.slotView(at(s).id, at(s).parts, at(s).client));

@@ -1,6 +1,7 @@
 #include "services/engine/placement_judge.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 

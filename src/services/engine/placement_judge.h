@@ -8,7 +8,6 @@
 #include "services/engine/rota_rules_engine.h"
 
 #include <QSet>
-#include <tuple>
 
 // The effective rule settings as plain flags and weights.
 struct RuleSwitches {
