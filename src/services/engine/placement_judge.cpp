@@ -110,9 +110,11 @@ StaffFacts PlacementJudge::facts(const EmployeeModel& s) const {
     for (const auto& group : s.assignedGroups) f.groupHashes.push_back(TextHash{}(group));
     for (auto month = s.availability.cbegin(); month != s.availability.cend(); ++month) {
         const size_t monthHash = TextHash{}(month.key());
-        for (auto mark = month->cbegin(); mark != month->cend(); ++mark)
+        for (auto mark = month->cbegin(); mark != month->cend(); ++mark) {
             f.availability.push_back(
                 StaffFacts::Mark{monthHash, TextHash{}(mark.key()), &month.key(), &mark.key(), mark.value()});
+            f.markedKeys |= quint64(1) << (f.availability.back().keyHash % 64);
+        }
     }
     std::sort(f.availability.begin(), f.availability.end(), [](const StaffFacts::Mark& a, const StaffFacts::Mark& b) {
         return std::tie(a.monthHash, a.keyHash) < std::tie(b.monthHash, b.keyHash);
@@ -124,6 +126,7 @@ AvailabilityKey::AvailabilityKey(QString m, QString k)
     : monthHash(TextHash{}(m)), keyHash(TextHash{}(k)), month(std::move(m)), key(std::move(k)) {}
 
 const bool* StaffFacts::availabilityMark(const AvailabilityKey& key) const {
+    if (!(markedKeys & (quint64(1) << (key.keyHash % 64)))) return nullptr;
     const auto hashes = [](const auto& k) { return std::tie(k.monthHash, k.keyHash); };
     auto it = std::lower_bound(availability.begin(), availability.end(), key,
                                [&](const Mark& mark, const AvailabilityKey& k) { return hashes(mark) < hashes(k); });

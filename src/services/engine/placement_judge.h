@@ -90,6 +90,9 @@ struct StaffFacts {
         bool available;
     };
     std::vector<Mark> availability;
+    // One bit per key hash modulo 64: most slots have no mark, and are told so
+    // without a search.
+    quint64 markedKeys = 0;
 
     bool onHoliday(const QDate& day) const;
     // The mark for that month and key, or none.
