@@ -158,3 +158,16 @@ TEST(SlotIdentifier, OverviewsNameTheClientAndTheShift) {
     EXPECT_EQ(list.groups[0].rows, QList<QStringList>({{"Mon 06 May", "Client c_1", "Long Day", "ann"},
                                                        {"Tue 07 May", "Client c_1", "Shift 2", "ann"}}));
 }
+
+// The day and month parts of slots are written by the engine itself; they must
+// read exactly as Qt writes an ISO date, in every year a rota could name.
+TEST(SlotIdentifier, DayAndMonthTextsAreTheIsoDate) {
+    const QDate days[] = {QDate(2024, 5, 6),  QDate(2024, 12, 31), QDate(2000, 1, 1), QDate(1999, 10, 9),
+                          QDate(9999, 12, 31), QDate(1000, 1, 1),  QDate(999, 6, 15), QDate(12345, 3, 4),
+                          QDate(-44, 3, 15),   QDate()};
+    for (const QDate& day : days) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(rota::dayText(day), day.toString(Qt::ISODate));
+        EXPECT_EQ(rota::monthText(day), day.toString(Qt::ISODate).left(7));
+    }
+}

@@ -14,6 +14,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -99,6 +101,7 @@ public:
         m_running.resize(size_t(m_index.count()));
         for (int p = 0; p < m_index.count(); ++p) m_running[size_t(p)] = m_index.entriesAt(p).hours();
         m_holds.resize(size_t(staff.size()));
+        m_undatedHeld.assign(size_t(m_index.count()), 0);
         m_personChanged.assign(size_t(m_index.count()), 0);
     }
 
@@ -123,15 +126,27 @@ private:
     int holder(int s) const { return m_holder[size_t(s)]; }
     bool visited(int s) const { return m_visits[size_t(at(s).clientDay)] > 0; }
 
+    // Views and scores are made when first asked: most slots of a large week are
+    // never looked at again after "Fill in order".
     const SlotView& view(int s) {
         auto& v = m_views[size_t(s)];
-        if (!v) v = m_judge.slotView(at(s).id, at(s).parts, at(s).client);
+        if (!v) v = std::make_unique<SlotView>(m_judge.slotView(at(s).id, at(s).parts, at(s).client));
         return *v;
     }
     const ScoreView& scoring(int s) {
-        auto& v = m_scorings[size_t(s)];
-        if (!v) v = m_judge.scoreView(*at(s).client, at(s).parts.patternId, at(s).date);
+        auto& v = m_scorings[size_t(at(s).shift)];
+        if (!v) v = std::make_unique<ScoreView>(m_judge.scoreView(*at(s).client, at(s).parts.patternId, at(s).date));
         return *v;
+    }
+
+    // A person's score in a slot at the given hours. What the slot alone gives
+    // them is the same for every place of its shift and for the whole run.
+    qint64 scoreAt(int i, int s, double hours) {
+        std::vector<qint64>& shift = m_slotPoints[size_t(at(s).shift)];
+        if (shift.empty()) shift.assign(size_t(m_staff.size()), unscored);
+        qint64& fixed = shift[size_t(i)];
+        if (fixed == unscored) fixed = m_judge.slotScore(facts(i), scoring(s));
+        return fixed + m_judge.hoursScore(facts(i), hours);
     }
 
     // Every distinct slot in the order "Fill in order" takes them: important ones first.
@@ -166,7 +181,6 @@ private:
                        std::make_move_iterator(ordinary.end()));
         const size_t n = m_slots.size();
         m_views.resize(n);
-        m_scorings.resize(n);
         m_holder.assign(n, -1);
         m_points.assign(n, 0);
         m_reasons.resize(n);
@@ -178,6 +192,9 @@ private:
         m_entriesKept.assign(dayShifts.size(), std::vector<std::pair<qint64, signed char>>(size_t(m_staff.size())));
         m_blockersKept.assign(dayShifts.size(), std::vector<std::pair<qint64, EntryBlockers>>(size_t(m_staff.size())));
         m_shiftCount = int(shifts.size());
+        m_scorings.resize(shifts.size());
+        m_slotPoints.resize(shifts.size());
+        m_slotAt.reserve(n);
         for (int s = 0; s < int(n); ++s) {
             m_slotAt.emplace(at(s).id, s);
             if (at(s).held) ++m_visits[size_t(at(s).clientDay)];
@@ -191,7 +208,7 @@ private:
         for (const auto& [slotId, staff] : start.assignments) {
             const int s = m_slotAt.at(slotId);
             const int i = positionOf(staff);
-            const qint64 points = m_judge.scoreTotal(facts(i), scoring(s), running(i) + at(s).entry.hours);
+            const qint64 points = scoreAt(i, s, running(i) + at(s).entry.hours);
             place(s, i, points, reasons[slotId]);
         }
     }
@@ -214,6 +231,7 @@ private:
         m_reasons[size_t(s)] = reason;
         m_index.add(person(i), at(s).entry);
         m_running[size_t(person(i))] += at(s).entry.hours;
+        if (!at(s).entry.date) ++m_undatedHeld[size_t(person(i))];
         auto& holds = m_holds[size_t(i)];
         holds.insert(std::upper_bound(holds.begin(), holds.end(), s), s);
         ++m_visits[size_t(at(s).clientDay)];
@@ -225,6 +243,7 @@ private:
         m_holder[size_t(s)] = -1;
         m_index.remove(person(i), at(s).id);
         m_running[size_t(person(i))] -= at(s).entry.hours;
+        if (!at(s).entry.date) --m_undatedHeld[size_t(person(i))];
         auto& holds = m_holds[size_t(i)];
         holds.erase(std::lower_bound(holds.begin(), holds.end(), s));
         --m_visits[size_t(at(s).clientDay)];
@@ -269,6 +288,7 @@ private:
     // rules judging another slot cannot see it, while it sees them. Whether
     // taking u (and giving up `leaving`) would get such a slot of i refused.
     bool refusesUndated(int i, int u, int leaving = -1) {
+        if (m_undatedHeld[size_t(person(i))] == 0) return false;
         std::vector<int> undated;
         for (const int p : m_positionsOf.at(m_staff[i].id))
             for (const int k : m_holds[size_t(p)])
@@ -289,14 +309,13 @@ private:
     Move bestFree(int s, int excludedPerson = -1, qint64 since = -1) {
         Move best;
         const SlotView& v = view(s);
-        const ScoreView& sv = scoring(s);
         const Gain base = fillGain(s);
         m_judged += m_staff.size() / 8;  // a person whose verdicts are kept is a few comparisons
         for (int i = 0; i < int(m_staff.size()); ++i) {
             if (person(i) == excludedPerson || !changedSince(i, since)) continue;
             if (blockedOnDay(i, s) || m_judge.blockedByRole(facts(i), v) || blockedByEntries(i, s)) continue;
             const double hours = running(i) + at(s).entry.hours;
-            const qint64 total = m_judge.scoreTotal(facts(i), sv, hours);
+            const qint64 total = scoreAt(i, s, hours);
             if (total <= scoreFloor || refusesUndated(i, s)) continue;
             Gain gain = base;
             gain.score = total;
@@ -306,12 +325,13 @@ private:
         return best;
     }
 
-    // Everyone placed by this run who could move into u, best first; only those
-    // whose entries, or the client-days they would leave, changed since the given change.
+    // The best few of everyone placed by this run who could move into u, best
+    // first (in the order found among equals); only those whose entries, or the
+    // client-days they would leave, changed since the given change.
     std::vector<Move> movesInto(int u, qint64 since) {
         std::vector<Move> moves;
+        moves.reserve(size_t(handOverTries) + 1);
         const SlotView& v = view(u);
-        const ScoreView& sv = scoring(u);
         const Gain base = fillGain(u);
         for (int c = 0; c < int(m_staff.size()); ++c) {
             const auto& holds = m_holds[size_t(c)];
@@ -327,16 +347,18 @@ private:
                 if (at(k).clientDay == at(u).clientDay) continue;
                 if (m_judge.blocksWithout(blockers, own(c), v, at(k).entry)) continue;
                 const double hours = running(c) - at(k).entry.hours + at(u).entry.hours;
-                const qint64 total = m_judge.scoreTotal(facts(c), sv, hours);
+                const qint64 total = scoreAt(c, u, hours);
                 if (total <= scoreFloor || refusesUndated(c, u, k)) continue;
                 const bool lastVisit = m_visits[size_t(at(k).clientDay)] == 1;
                 const Gain left{lastVisit ? -1 : 0, -1, at(k).important ? -1 : 0, -m_points[size_t(k)]};
                 Gain gain = base + left;
                 gain.score += total;
-                moves.push_back(Move{gain, c, k, total, hours, at(k).parts.position});
+                const Move m{gain, c, k, total, hours, at(k).parts.position};
+                if (moves.size() == size_t(handOverTries) && !m.beats(moves.back())) continue;
+                moves.insert(std::find_if(moves.begin(), moves.end(), [&](const Move& o) { return m.beats(o); }), m);
+                if (moves.size() > size_t(handOverTries)) moves.pop_back();
             }
         }
-        std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.beats(b); });
         return moves;
     }
 
@@ -344,10 +366,18 @@ private:
 
     void fill(int s, const Move& m) { place(s, m.staff, m.points, reasonFor(m.staff, s, m.hours)); }
 
-    // Applies m into u; the slot it leaves stays empty.
-    void moveInto(int u, const Move& m) {
+    // Applies m into u; the slot it leaves stays empty. The reason is written
+    // apart, once the move is kept: most moves tried for a hand-over are taken back.
+    void shift(int u, const Move& m) {
         unplace(m.from);
-        place(u, m.staff, m.points, reasonFor(m.staff, u, m.hours) + movedNote.arg(at(u).client->name));
+        place(u, m.staff, m.points, QString());
+    }
+    void explain(int u, const Move& m) {
+        m_reasons[size_t(u)] = reasonFor(m.staff, u, m.hours) + movedNote.arg(at(u).client->name);
+    }
+    void moveInto(int u, const Move& m) {
+        shift(u, m);
+        explain(u, m);
     }
 
     // What a move into u changes: the slot it leaves, and the marks of change.
@@ -403,11 +433,12 @@ private:
         for (size_t t = 0; t < moves.size() && t < size_t(handOverTries); ++t) {
             const Move& m = moves[t];
             const Before b = before(u, m);
-            moveInto(u, m);
+            shift(u, m);
             // Who could take over the slot left does not depend on where its holder
             // goes, so only those changed since the last vain look are asked.
             const Move next = bestFree(m.from, person(m.staff), m_takerLooked[size_t(m.from)]);
             if (next.staff >= 0) {
+                explain(u, m);
                 fill(m.from, next);
                 return true;
             }
@@ -497,10 +528,13 @@ private:
     std::vector<int> m_person;                // staff position -> number in the index
     TextMap<std::vector<int>> m_positionsOf;  // staff identifier -> positions
     std::vector<double> m_running;            // by number
+    std::vector<int> m_undatedHeld;           // by number: this run's slots named by a weekday
     std::vector<Slot> m_slots;
     TextMap<int> m_slotAt;
-    std::vector<std::optional<SlotView>> m_views;      // by slot, made when first needed
-    std::vector<std::optional<ScoreView>> m_scorings;  // by slot, made when first needed
+    std::vector<std::unique_ptr<SlotView>> m_views;      // by slot
+    std::vector<std::unique_ptr<ScoreView>> m_scorings;  // by shift
+    static constexpr qint64 unscored = std::numeric_limits<qint64>::min();
+    std::vector<std::vector<qint64>> m_slotPoints;  // [shift][staff position]: the slot's part of the score
     std::vector<int> m_holder;                         // by slot: staff position, or -1
     std::vector<qint64> m_points;                      // by slot: the holder's score there
     std::vector<QString> m_reasons;                    // by slot

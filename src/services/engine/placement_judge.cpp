@@ -1,6 +1,7 @@
 #include "services/engine/placement_judge.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -99,13 +100,39 @@ PlacementJudge::PlacementJudge(const QList<ShiftPattern>& patterns, const QDate&
 
 StaffFacts PlacementJudge::facts(const EmployeeModel& s) const {
     StaffFacts f{&s, s.contractStatus.toLower() == QLatin1String("expired"), std::nullopt, {},
-                 s.role.trimmed().toLower(), s.placeOfService.trimmed().toLower(), {}, {}};
+                 s.role.trimmed().toLower(), s.placeOfService.trimmed().toLower(), {}, {}, 0, {}, {}};
     if (s.serviceEndDate) f.serviceEnd = s.serviceEndDate->date();
     f.holidays.reserve(size_t(s.holidays.size()));
     for (const auto& h : s.holidays) f.holidays.push_back(h.date());
     if (const auto it = m_trainingsByStaff.find(s.id); it != m_trainingsByStaff.end()) f.trainings = it->second;
     if (const auto it = m_expiriesByStaff.find(s.id); it != m_expiriesByStaff.end()) f.expiries = it->second;
+    f.idHash = TextHash{}(s.id);
+    for (const auto& group : s.assignedGroups) f.groupHashes.push_back(TextHash{}(group));
+    for (auto month = s.availability.cbegin(); month != s.availability.cend(); ++month) {
+        const size_t monthHash = TextHash{}(month.key());
+        for (auto mark = month->cbegin(); mark != month->cend(); ++mark) {
+            f.availability.push_back(
+                StaffFacts::Mark{monthHash, TextHash{}(mark.key()), &month.key(), &mark.key(), mark.value()});
+            f.markedKeys |= quint64(1) << (f.availability.back().keyHash % 64);
+        }
+    }
+    std::sort(f.availability.begin(), f.availability.end(), [](const StaffFacts::Mark& a, const StaffFacts::Mark& b) {
+        return std::tie(a.monthHash, a.keyHash) < std::tie(b.monthHash, b.keyHash);
+    });
     return f;
+}
+
+AvailabilityKey::AvailabilityKey(QString m, QString k)
+    : monthHash(TextHash{}(m)), keyHash(TextHash{}(k)), month(std::move(m)), key(std::move(k)) {}
+
+const bool* StaffFacts::availabilityMark(const AvailabilityKey& key) const {
+    if (!(markedKeys & (quint64(1) << (key.keyHash % 64)))) return nullptr;
+    const auto hashes = [](const auto& k) { return std::tie(k.monthHash, k.keyHash); };
+    auto it = std::lower_bound(availability.begin(), availability.end(), key,
+                               [&](const Mark& mark, const AvailabilityKey& k) { return hashes(mark) < hashes(k); });
+    for (; it != availability.end() && hashes(*it) == hashes(key); ++it)
+        if (*it->month == key.month && *it->key == key.key) return &it->available;
+    return nullptr;
 }
 
 bool StaffFacts::onHoliday(const QDate& day) const {
@@ -134,6 +161,8 @@ SlotView PlacementJudge::slotView(const QString& slotId, const rota::SlotParts& 
     SlotView v;
     v.slotId = slotId;
     v.parts = parts;
+    v.idHash = TextHash{}(slotId);
+    v.shiftHash = shiftHash(parts.day, parts.patternId);
     v.dayRead = rota::readDay(parts.day);
     v.date = v.dayRead ? *v.dayRead : rota::legacyDay(parts.day, m_weekStart);
     const rota::ShiftClock* clock = m_shifts.clock(parts.patternId);
@@ -142,6 +171,8 @@ SlotView PlacementJudge::slotView(const QString& slotId, const rota::SlotParts& 
     v.monthKey = rota::monthText(v.date);
     v.ownDayKey = parts.day + QLatin1Char('_') + parts.patternId;
     v.weekdayKey = rota::weekdayName(v.date) + QLatin1Char('_') + parts.patternId;
+    v.ownDayMark = AvailabilityKey(v.monthKey, v.ownDayKey);
+    v.weekdayMark = AvailabilityKey(v.monthKey, v.weekdayKey);
     if (client) {
         for (const auto& d : client->importantDates) {
             if (!d.covers(v.date)) continue;
@@ -161,6 +192,8 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
     v.monthKey = rota::monthText(date);
     v.dayKey = rota::dayText(date) + QLatin1Char('_') + patternId;
     v.weekdayKey = rota::weekdayName(date) + QLatin1Char('_') + patternId;
+    v.dayMark = AvailabilityKey(v.monthKey, v.dayKey);
+    v.weekdayMark = AvailabilityKey(v.monthKey, v.weekdayKey);
     for (const auto& d : client.importantDates) {
         if (!d.covers(date)) continue;
         v.importantDate = &d;
@@ -168,6 +201,8 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
         break;
     }
     v.location = client.location.trimmed().toLower();
+    v.groupHash = TextHash{}(client.group);
+    for (const auto& id : client.assignedStaffIds) v.regularHashes.push_back(TextHash{}(id));
     bool any = false;
     v.assignedLeaders = leadersOf(client.id, date, patternId, &any);
     return v;
@@ -175,7 +210,6 @@ ScoreView PlacementJudge::scoreView(const ServiceUserModel& client, const QStrin
 
 template <class Verdict>
 typename Verdict::Result PlacementJudge::judgeDay(const StaffFacts& f, const SlotView& s) const {
-    const EmployeeModel& p = *f.staff;
     const QDate& D = s.date;
     const QString& P = s.parts.patternId;
 
@@ -194,18 +228,11 @@ typename Verdict::Result PlacementJudge::judgeDay(const StaffFacts& f, const Slo
             if (t->first <= D && D <= t->last)
                 return Verdict::block([&] { return QStringLiteral("P1 Block: Employee on Training (%1)").arg(t->name); });
     if (m_rules.holiday && f.onHoliday(D)) return Verdict::block([] { return QStringLiteral("P2 Block: On Holiday"); });
-    if (m_rules.availability) {
-        const auto month = p.availability.constFind(s.monthKey);
-        if (month != p.availability.constEnd()) {
-            const auto day = month->constFind(s.ownDayKey);
-            if (day != month->constEnd()) {
-                if (!*day)
-                    return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable on this date (%1)").arg(P); });
-            } else {
-                const auto weekday = month->constFind(s.weekdayKey);
-                if (weekday != month->constEnd() && !*weekday)
-                    return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable (%1)").arg(s.weekdayKey); });
-            }
+    if (m_rules.availability && !f.availability.empty()) {
+        if (const bool* day = f.availabilityMark(s.ownDayMark)) {
+            if (!*day) return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable on this date (%1)").arg(P); });
+        } else if (const bool* weekday = f.availabilityMark(s.weekdayMark); weekday && !*weekday) {
+            return Verdict::block([&] { return QStringLiteral("P2 Block: Unavailable (%1)").arg(s.weekdayKey); });
         }
     }
     return Verdict::pass();
@@ -226,8 +253,9 @@ typename Verdict::Result PlacementJudge::judgeRole(const StaffFacts& f, const Sl
 PlacementJudge::Clash PlacementJudge::clashOf(const IndexedSlot& e, const SlotView& s) {
     // Equal day texts read as equal dates, so the texts are compared only then.
     if (e.date == s.dayRead) {
-        if (e.key == s.slotId) return Clash::itself;
-        if (e.day == s.parts.day && e.patternId == s.parts.patternId) return Clash::sameShift;
+        if (e.keyHash == s.idHash && e.key == s.slotId) return Clash::itself;
+        if (e.shiftHash == s.shiftHash && e.day == s.parts.day && e.patternId == s.parts.patternId)
+            return Clash::sameShift;
     }
     if (!s.window || !e.window) return Clash::none;
     const qint64 apart = e.date->toJulianDay() - s.date.toJulianDay();
@@ -339,7 +367,10 @@ EntryBlockers PlacementJudge::entryBlockers(const OwnEntries& own, const SlotVie
     EntryBlockers b;
     for (const auto& e : own) {
         if (!conflictsAlone(e, slot)) continue;
-        if (++b.conflicting == 1) b.onlyConflict = e.key;
+        if (++b.conflicting == 1) {
+            b.onlyConflict = e.key;
+            b.onlyConflictHash = e.keyHash;
+        }
         if (b.conflicting == 2) break;
     }
     if (m_rules.rest) {
@@ -351,7 +382,9 @@ EntryBlockers PlacementJudge::entryBlockers(const OwnEntries& own, const SlotVie
 
 bool PlacementJudge::blocksWithout(const EntryBlockers& b, const OwnEntries& own, const SlotView& slot,
                                    const IndexedSlot& leaving) const {
-    if (b.conflicting >= 2 || (b.conflicting == 1 && b.onlyConflict != leaving.key)) return true;
+    if (b.conflicting >= 2 ||
+        (b.conflicting == 1 && (b.onlyConflictHash != leaving.keyHash || b.onlyConflict != leaving.key)))
+        return true;
     if (!b.runTooLong) return false;
     // Giving up an entry shortens the run only when it is the one shift of a day in it other than the slot's.
     if (!leaving.date) return true;
@@ -364,6 +397,12 @@ bool PlacementJudge::blocksWithout(const EntryBlockers& b, const OwnEntries& own
 
 template <class Sink>
 void PlacementJudge::scoreInto(Sink& sink, const StaffFacts& f, const ScoreView& v, double projected) const {
+    slotScoreInto(sink, f, v);
+    hoursScoreInto(sink, f, projected);
+}
+
+template <class Sink>
+void PlacementJudge::slotScoreInto(Sink& sink, const StaffFacts& f, const ScoreView& v) const {
     const EmployeeModel& c = *f.staff;
     const QDate& D = v.date;
     const ServiceUserModel& client = *v.client;
@@ -376,14 +415,10 @@ void PlacementJudge::scoreInto(Sink& sink, const StaffFacts& f, const ScoreView&
             if (t->first <= D && D <= t->last)
                 sink.add(-10000, [&] { return QStringLiteral("On training (%1)").arg(t->name); });
     if (m_rules.holiday && f.onHoliday(D)) sink.add(-5000, [] { return QStringLiteral("On holiday"); });
-    if (m_rules.availability) {
-        const auto month = c.availability.constFind(v.monthKey);
-        if (month != c.availability.constEnd()) {
-            auto value = month->constFind(v.dayKey);
-            if (value == month->constEnd()) value = month->constFind(v.weekdayKey);
-            if (value != month->constEnd() && !*value)
-                sink.add(-5000, [] { return QStringLiteral("Marked unavailable"); });
-        }
+    if (m_rules.availability && !f.availability.empty()) {
+        const bool* mark = f.availabilityMark(v.dayMark);
+        if (!mark) mark = f.availabilityMark(v.weekdayMark);
+        if (mark && !*mark) sink.add(-5000, [] { return QStringLiteral("Marked unavailable"); });
     }
     if (const ImportantDateModel* d = v.importantDate) {
         sink.add(500, [&] { return QStringLiteral("Important date (%1)").arg(d->type); });
@@ -398,12 +433,20 @@ void PlacementJudge::scoreInto(Sink& sink, const StaffFacts& f, const ScoreView&
         if (standing || v.assignedLeaders.contains(c.id))
             sink.add(m_rules.teamLeader, [] { return QStringLiteral("Team Leader for this slot"); });
     }
-    if (m_rules.groupMatch > 0 && c.assignedGroups.contains(client.group))
+    const auto hashed = [](const std::vector<size_t>& hashes, size_t hash) {
+        return std::find(hashes.begin(), hashes.end(), hash) != hashes.end();
+    };
+    if (m_rules.groupMatch > 0 && hashed(f.groupHashes, v.groupHash) && c.assignedGroups.contains(client.group))
         sink.add(m_rules.groupMatch, [&] { return QStringLiteral("Group match (%1)").arg(client.group); });
-    if (m_rules.continuity > 0 && client.assignedStaffIds.contains(c.id))
+    if (m_rules.continuity > 0 && hashed(v.regularHashes, f.idHash) && client.assignedStaffIds.contains(c.id))
         sink.add(m_rules.continuity, [] { return QStringLiteral("Regular carer for this client"); });
     if (m_rules.locationMatch > 0 && f.place == v.location)
         sink.add(m_rules.locationMatch, [&] { return QStringLiteral("Location match (%1)").arg(client.location); });
+}
+
+template <class Sink>
+void PlacementJudge::hoursScoreInto(Sink& sink, const StaffFacts& f, double projected) const {
+    const EmployeeModel& c = *f.staff;
     if (m_rules.minHours > 0 && projected < c.minHours)
         sink.add(m_rules.minHours, [] { return QStringLiteral("Under minimum hours"); });
     if (m_rules.maxHours > 0 && projected > c.maxHours)
@@ -425,5 +468,17 @@ CandidateScore PlacementJudge::score(const StaffFacts& staff, const ScoreView& s
 qint64 PlacementJudge::scoreTotal(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const {
     TotalSink sink;
     scoreInto(sink, staff, slot, projectedHours);
+    return sink.total;
+}
+
+qint64 PlacementJudge::slotScore(const StaffFacts& staff, const ScoreView& slot) const {
+    TotalSink sink;
+    slotScoreInto(sink, staff, slot);
+    return sink.total;
+}
+
+qint64 PlacementJudge::hoursScore(const StaffFacts& staff, double projectedHours) const {
+    TotalSink sink;
+    hoursScoreInto(sink, staff, projectedHours);
     return sink.total;
 }

@@ -17,16 +17,28 @@ struct RuleSwitches {
     int maxHours, teamLeader, preferredStaff, minHours, continuity, groupMatch, locationMatch, contractTarget;
 };
 
+// A month and a day or weekday key of a staff member's availability, with
+// their hashes, so that the candidate loops compare numbers before text.
+struct AvailabilityKey {
+    size_t monthHash = 0, keyHash = 0;
+    QString month, key;
+
+    AvailabilityKey() = default;
+    AvailabilityKey(QString month, QString key);
+};
+
 // A slot as validation reads it: parts, day D, target pattern, client and the
 // facts of the client's important dates and team leaders on D.
 struct SlotView {
     QString slotId;
     rota::SlotParts parts;
+    size_t idHash = 0, shiftHash = 0;  // as IndexedSlot keeps them
     QDate date;
     std::optional<QDate> dayRead;     // the day part read as a date: equal texts have equal values
     std::optional<DayWindow> window;  // none: no window to compare
     const ServiceUserModel* client = nullptr;
     QString monthKey, ownDayKey, weekdayKey;
+    AvailabilityKey ownDayMark, weekdayMark;
     // Important dates covering D whose requirement names roles, in list order.
     std::vector<std::pair<const ImportantDateModel*, QStringList>> roleDates;
     bool teamLeaderAssigned = false;  // someone is assigned to lead this client, day and pattern
@@ -39,10 +51,15 @@ struct ScoreView {
     QString patternId;
     QDate date;
     QString monthKey, dayKey, weekdayKey;
+    AvailabilityKey dayMark, weekdayMark;
     const ImportantDateModel* importantDate = nullptr;  // the first covering the day
     QStringList importantRoles;
     QString location;  // trimmed, lower case
     QSet<QString> assignedLeaders;
+    // Hashes of the client's group and regular carers, compared with the staff
+    // member's before their text is.
+    size_t groupHash = 0;
+    std::vector<size_t> regularHashes;
 };
 
 // A training or an expiring compliance record: a name and its calendar days.
@@ -62,8 +79,24 @@ struct StaffFacts {
     QString place;  // trimmed, lower case
     std::vector<const DatedName*> trainings;  // in list order
     std::vector<const DatedName*> expiries;   // records with an expiry date, in list order
+    size_t idHash = 0;
+    std::vector<size_t> groupHashes;
+    // The marked availability, sorted by the keys' hashes: the candidate loops
+    // ask it for every slot. The texts are the staff record's own.
+    struct Mark {
+        size_t monthHash, keyHash;
+        const QString* month;
+        const QString* key;
+        bool available;
+    };
+    std::vector<Mark> availability;
+    // One bit per key hash modulo 64: most slots have no mark, and are told so
+    // without a search.
+    quint64 markedKeys = 0;
 
     bool onHoliday(const QDate& day) const;
+    // The mark for that month and key, or none.
+    const bool* availabilityMark(const AvailabilityKey& key) const;
 };
 
 // Of a staff member's own entries, what stands between them and a slot: the
@@ -73,6 +106,7 @@ struct StaffFacts {
 struct EntryBlockers {
     int conflicting = 0;  // counted up to two
     QString onlyConflict;  // the key of the one blocking entry
+    size_t onlyConflictHash = 0;
     bool runTooLong = false;
     qint64 runFirst = 0, runLast = 0;  // Julian days
 };
@@ -110,6 +144,10 @@ public:
                        const IndexedSlot& leaving) const;
     CandidateScore score(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
     qint64 scoreTotal(const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
+    // scoreTotal() in two parts, for callers that weigh one person in one slot at
+    // several projected hours: what the slot gives, and what the hours give.
+    qint64 slotScore(const StaffFacts& staff, const ScoreView& slot) const;
+    qint64 hoursScore(const StaffFacts& staff, double projectedHours) const;
 
 private:
     struct Leader {
@@ -135,6 +173,10 @@ private:
     std::pair<qint64, qint64> workedRun(const OwnEntries& own, const QDate& day) const;
     template <class Sink>
     void scoreInto(Sink& sink, const StaffFacts& staff, const ScoreView& slot, double projectedHours) const;
+    template <class Sink>
+    void slotScoreInto(Sink& sink, const StaffFacts& staff, const ScoreView& slot) const;
+    template <class Sink>
+    void hoursScoreInto(Sink& sink, const StaffFacts& staff, double projectedHours) const;
     QSet<QString> leadersOf(const QString& clientId, const QDate& date, const QString& patternId, bool* any) const;
 
     ShiftTable m_shifts;

@@ -60,7 +60,13 @@ std::optional<IndexedSlot> indexSlot(const QString& key, const ShiftTable& shift
     slot.hours = shifts.hoursAt(slot.shift);
     const rota::ShiftClock* clock = shifts.clockAt(slot.shift);
     if (slot.date && clock) slot.window = dayWindow(*slot.date, *clock);
+    slot.keyHash = TextHash{}(key);
+    slot.shiftHash = shiftHash(slot.day, slot.patternId);
     return slot;
+}
+
+size_t shiftHash(const QString& day, const QString& patternId) {
+    return TextHash{}(day) * 31 + TextHash{}(patternId);
 }
 
 void OwnEntries::add(IndexedSlot slot) {
@@ -72,7 +78,9 @@ void OwnEntries::add(IndexedSlot slot) {
 }
 
 void OwnEntries::remove(const QString& key) {
-    const auto it = std::find_if(m_slots.begin(), m_slots.end(), [&](const IndexedSlot& e) { return e.key == key; });
+    const size_t hash = TextHash{}(key);
+    const auto it = std::find_if(m_slots.begin(), m_slots.end(),
+                                 [&](const IndexedSlot& e) { return e.keyHash == hash && e.key == key; });
     if (it == m_slots.end()) return;
     if (it->date) m_days.erase(std::lower_bound(m_days.begin(), m_days.end(), it->date->toJulianDay()));
     m_slots.erase(it);

@@ -68,7 +68,12 @@ struct IndexedSlot {
     int shift = -1;                   // the pattern's position in the shift table
     double hours = rota::defaultShiftHours;
     std::optional<DayWindow> window;  // with a date and readable times
+    // Hashes of the key and of the day and pattern, so that the rules compare
+    // entries with a slot by number before they compare text.
+    size_t keyHash = 0, shiftHash = 0;
 };
+// The hash of a day and pattern as IndexedSlot and SlotView keep it.
+size_t shiftHash(const QString& day, const QString& patternId);
 std::optional<IndexedSlot> indexSlot(const QString& key, const ShiftTable& shifts);
 
 // One staff member's entries in map order, and the days they work, kept

@@ -136,7 +136,18 @@ QDate slotDate(const QString& dayText, const QDate& weekStart) {
     return legacyDay(dayText, weekStart);
 }
 
-QString dayText(const QDate& date) { return date.toString(Qt::ISODate); }
+QString dayText(const QDate& date) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    // Qt's own formatting goes through printf; the engine asks for every slot it
+    // looks at, so the common four-digit years are written digit by digit.
+    if (!date.isValid() || year < 1000 || year > 9999) return date.toString(Qt::ISODate);
+    const char16_t text[10] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-',
+                               char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'-',
+                               char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
 
 QString monthText(const QDate& date) { return dayText(date).left(7); }
 
