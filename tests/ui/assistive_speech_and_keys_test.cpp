@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -139,11 +140,26 @@ TEST_F(AssistiveSpeechAndKeys, AButtonsOpenMenuIsItsChildAndASelectionBoxIsCheck
 
     EXPECT_EQ(accessible(add)->role(), QAccessible::ButtonMenu);
     EXPECT_EQ(accessible(add)->childCount(), 0);
-    menu->popup(add->mapToGlobal(QPoint(0, add->height())));
-    ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));
-    ASSERT_EQ(accessible(add)->childCount(), 1);
-    EXPECT_EQ(accessible(add)->child(0)->object(), menu);
-    menu->hide();
+    // Pressed, as a robot or a screen reader presses it, it opens its menu,
+    // which runs its own loop; looked at and closed from inside that loop.
+    int children = 0;
+    QObject* child = nullptr;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!menu->isVisible()) return;
+        look.stop();
+        children = accessible(add)->childCount();
+        child = children ? accessible(add)->child(0)->object() : nullptr;
+        menu->hide();
+    });
+    look.start();
+    EXPECT_EQ(accessible(add)->actionInterface()->actionNames().mid(0, 2),
+              QStringList({QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}));
+    accessible(add)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(spinUntil([&] { return !look.isActive(); }));
+    EXPECT_EQ(children, 1);
+    EXPECT_EQ(child, menu);
 
     EXPECT_TRUE(accessible(box)->state().checkable);
     EXPECT_FALSE(accessible(box)->state().checked);

@@ -108,7 +108,8 @@ QStringList AssistiveButton::actionNames() const {
     QStringList names;
     if (button()->isEnabled()) {
         if (opensMenu(button())) names << showMenuAction();
-        if (!onlyOpensMenu(button())) names << (button()->isCheckable() ? toggleAction() : pressAction());
+        // A button whose whole face opens its menu opens it when pressed, as a click does.
+        names << (button()->isCheckable() ? toggleAction() : pressAction());
     }
     return names + QAccessibleWidget::actionNames();
 }
