@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QTest>
@@ -107,34 +108,40 @@ TEST(AppTheme, OpenWindowsCrossFadeFromTheirOldLook) {
     applyTheme(app, ThemeMode::light);
 }
 
-TEST(AppTheme, CheckBoxesStandOutFromTheirSurfaceInBothModes) {
+TEST(AppTheme, CheckBoxesAndRadioButtonsStandOutFromTheirSurfaceInBothModes) {
     auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
     QWidget window;
-    auto* box = new QCheckBox(&window);
-    box->setAccessibleName(QStringLiteral("Rule"));
-    window.resize(60, 40);
-    box->move(10, 10);
+    auto* check = new QCheckBox(&window);
+    auto* radio = new QRadioButton(&window);
+    window.resize(60, 80);
+    check->move(10, 10);
+    radio->move(10, 45);
     window.show();
-    // The strongest contrast any painted pixel of the box has with the surface.
-    const auto strongest = [&](const QColor& surface) {
-        const QImage shot = box->grab().toImage();
-        double best = 1;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x) best = std::max(best, Contrast::ratio(shot.pixelColor(x, y), surface));
-        return best;
-    };
-    for (const ModeCase& m : modes) {
-        applyTheme(app, m.mode);
-        const ColorScheme& s = AppTheme::scheme(m.mode);
-        const QColor surface = QColor::fromRgb(s.surface);
-        box->setChecked(false);
-        EXPECT_GE(strongest(surface), 3.0) << m.name << " unchecked";
-        box->setChecked(true);
-        const QImage shot = box->grab().toImage();
-        bool primaryFill = false;
-        for (int y = 0; y < shot.height() && !primaryFill; ++y)
-            for (int x = 0; x < shot.width() && !primaryFill; ++x) primaryFill = shot.pixelColor(x, y).rgb() == s.primary;
-        EXPECT_TRUE(primaryFill) << m.name << " checked";
+    for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{check, radio}) {
+        const std::string kind = box == check ? "check box" : "radio button";
+        // The strongest contrast any painted pixel of the box has with the surface.
+        const auto strongest = [&](const QColor& surface) {
+            const QImage shot = box->grab().toImage();
+            double best = 1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    best = std::max(best, Contrast::ratio(shot.pixelColor(x, y), surface));
+            return best;
+        };
+        for (const ModeCase& m : modes) {
+            applyTheme(app, m.mode);
+            const ColorScheme& s = AppTheme::scheme(m.mode);
+            const QColor surface = QColor::fromRgb(s.surface);
+            box->setChecked(false);
+            EXPECT_GE(strongest(surface), 3.0) << kind << ", " << m.name << " off";
+            box->setChecked(true);
+            const QImage shot = box->grab().toImage();
+            bool primaryFill = false;
+            for (int y = 0; y < shot.height() && !primaryFill; ++y)
+                for (int x = 0; x < shot.width() && !primaryFill; ++x)
+                    primaryFill = shot.pixelColor(x, y).rgb() == s.primary;
+            EXPECT_TRUE(primaryFill) << kind << ", " << m.name << " on";
+        }
     }
     applyTheme(app, ThemeMode::light);
 }

@@ -8,8 +8,37 @@
 
 ThemeStyle::ThemeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+// A ring in the muted text colour, or in the primary colour around a dot
+// when chosen, as the theme draws check boxes.
+void ThemeStyle::drawRadioButton(const QStyleOption* option, QPainter* painter) {
+    const QPalette& palette = option->palette;
+    const bool enabled = option->state & State_Enabled;
+    const bool on = option->state & State_On;
+    const QColor faint = palette.color(QPalette::Disabled, QPalette::WindowText);
+    const QColor ring = !enabled ? faint : on ? palette.color(QPalette::Highlight) : palette.color(QPalette::PlaceholderText);
+    const int side = std::min(option->rect.width(), option->rect.height());
+    const QRectF box = QRectF(QRect(option->rect.topLeft(), QSize(side, side))).adjusted(1, 1, -1, -1);
+    const qreal stroke = std::max(1.5, side / 9.0);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(ring, stroke));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2));
+    if (on) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ring);
+        const qreal inset = box.width() * 0.28;
+        painter->drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+    }
+    painter->restore();
+}
+
 void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
+    if (element == PE_IndicatorRadioButton) {
+        drawRadioButton(option, painter);
+        return;
+    }
     if (element != PE_IndicatorCheckBox) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
