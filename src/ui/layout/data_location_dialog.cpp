@@ -3,6 +3,7 @@
 #include "models/app_error.h"
 #include "services/platform/store_preference.h"
 #include "services/store/store_location.h"
+#include "ui/widgets/wrapped_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -12,25 +13,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* plainLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAccessibleName(text);
-    return label;
-}
-
-}  // namespace
-
 DataLocationDialog::DataLocationDialog(const QString& saved, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Data location"));
     setMinimumWidth(460);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(8);
-    QLabel* title = plainLabel(QStringLiteral("Data location"));
+    QLabel* title = wrappedPlainLabel(QStringLiteral("Data location"));
     title->setProperty("textStyle", "titleLarge");
     column->addWidget(title);
 
@@ -44,15 +33,15 @@ DataLocationDialog::DataLocationDialog(const QString& saved, QWidget* parent) : 
     column->addWidget(m_server);
 
     const QString addressLabel = QStringLiteral("Server address");
-    QLabel* label = plainLabel(addressLabel);
+    QLabel* label = wrappedPlainLabel(addressLabel);
     m_address = new QLineEdit(saved);
     m_address->setPlaceholderText(QStringLiteral("postgresql://user@host/database"));
     m_address->setAccessibleName(addressLabel);
     label->setBuddy(m_address);
     column->addWidget(label);
     column->addWidget(m_address);
-    column->addWidget(plainLabel(QStringLiteral("The password is read from ~/.pgpass; it is never saved here.")));
-    m_status = plainLabel(QString());
+    column->addWidget(wrappedPlainLabel(QStringLiteral("The password is read from ~/.pgpass; it is never saved here.")));
+    m_status = wrappedPlainLabel(QString());
     m_status->setObjectName(QStringLiteral("dataLocationStatus"));
     column->addWidget(m_status);
 

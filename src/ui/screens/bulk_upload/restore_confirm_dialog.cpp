@@ -3,6 +3,7 @@
 #include "models/date_text.h"
 #include "services/store/collections.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -13,14 +14,6 @@
 namespace {
 
 constexpr QRgb warningOrange = 0xFFEF6C00;
-
-QLabel* plainLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAccessibleName(text);
-    return label;
-}
 
 }  // namespace
 
@@ -63,19 +56,19 @@ RestoreConfirmDialog::RestoreConfirmDialog(const BackupInfo& info, QWidget* pare
     icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("warning"), QColor::fromRgb(warningOrange), 28,
                                          devicePixelRatioF()));
     heading->addWidget(icon);
-    QLabel* titleLabel = plainLabel(title);
+    QLabel* titleLabel = wrappedPlainLabel(title);
     titleLabel->setProperty("textStyle", "titleLarge");
     heading->addWidget(titleLabel, 1);
     column->addLayout(heading);
 
     const QStringList lines = summaryLines(info);
-    column->addWidget(plainLabel(lines.first()));
+    column->addWidget(wrappedPlainLabel(lines.first()));
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        QLabel* line = plainLabel(lines[i]);
+        QLabel* line = wrappedPlainLabel(lines[i]);
         line->setProperty("textStyle", "bodySmall");
         column->addWidget(line);
     }
-    QLabel* warning = plainLabel(QStringLiteral("Everything currently in the app will be replaced. Your current data is "
+    QLabel* warning = wrappedPlainLabel(QStringLiteral("Everything currently in the app will be replaced. Your current data is "
                                                 "backed up automatically first, so this can be undone."));
     QFont bold = warning->font();
     bold.setBold(true);
