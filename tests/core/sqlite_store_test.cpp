@@ -1,5 +1,6 @@
 #include "services/store/sqlite_store.h"
 
+#include "support/store_recorder.h"
 #include "support/store_test_support.h"
 
 #include <QDir>
@@ -9,41 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-Json doc(int n) { return Json{{"n", n}}; }
-
-QStringList idsOf(const DocList& docs) {
-    QStringList ids;
-    for (const auto& d : docs) ids.append(d.id);
-    return ids;
-}
-
-DocBatch batchOf(const QStringList& ids) {
-    DocBatch batch;
-    int n = 0;
-    for (const auto& id : ids) batch.push_back({id, doc(++n)});
-    return batch;
-}
-
-// Records what one watch delivers, and checks it arrives on the context's thread.
-struct Recorder {
-    std::unique_ptr<QObject> context = std::make_unique<QObject>();
-    std::vector<DocListEvent> events;
-    bool offThread = false;
-    std::unique_ptr<Subscription> subscription;
-
-    void watch(SqliteStore& store, const QString& collection) {
-        subscription = store.watch(collection, context.get(), [this](const DocListEvent& e) {
-            if (QThread::currentThread() != context->thread()) offThread = true;
-            events.push_back(e);
-        });
-    }
-    std::vector<QStringList> lists() const {
-        std::vector<QStringList> out;
-        for (const auto& e : events) out.push_back(e.ok() ? idsOf(*e.docs) : QStringList{"error: " + e.error});
-        return out;
-    }
-};
 
 class SqliteStoreTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "models/changed_elsewhere_error.h"
 #include "services/store/document_codec.h"
 
+#include "support/store_recorder.h"
 #include "support/store_sides.h"
 
 #include <QThread>
@@ -11,42 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Json doc(int n) { return Json{{"n", n}}; }
-
-QStringList idsOf(const DocList& docs) {
-    QStringList ids;
-    for (const auto& d : docs) ids.append(d.id);
-    return ids;
-}
-
-DocBatch batchOf(const QStringList& ids) {
-    DocBatch batch;
-    int n = 0;
-    for (const auto& id : ids) batch.push_back({id, doc(++n)});
-    return batch;
-}
-
-// Records what one watch delivers, and checks it arrives on the context's thread.
-struct Recorder {
-    std::unique_ptr<QObject> context = std::make_unique<QObject>();
-    std::vector<DocListEvent> events;
-    bool offThread = false;
-    std::unique_ptr<Subscription> subscription;
-
-    void watch(LocalStore& store, const QString& collection) {
-        subscription = store.watch(collection, context.get(), [this](const DocListEvent& e) {
-            if (QThread::currentThread() != context->thread()) offThread = true;
-            events.push_back(e);
-        });
-        spinUntil([this] { return !events.empty(); });
-    }
-    std::vector<QStringList> lists() const {
-        std::vector<QStringList> out;
-        for (const auto& e : events) out.push_back(e.ok() ? idsOf(*e.docs) : QStringList{"error: " + e.error});
-        return out;
-    }
-};
 
 template <class Side>
 class StoreContract : public ::testing::Test {
@@ -221,7 +186,7 @@ TYPED_TEST(StoreContract, BulkWritesAreStoredWholeOrNotAtAll) {
     await(store.put("employees", "a", doc(1)));
     await(store.put("service_users", "x", doc(1)));
     Recorder heard;
-    heard.watch(store, "employees");
+    heard.watchAndHearFirst(store, "employees");
     this->side.failInsertOf("employees", "b");
     this->side.failInsertOf("service_users", "y");
     for (const Case& c : cases) {
@@ -241,7 +206,7 @@ TYPED_TEST(StoreContract, AHeldRunIsSeenByNobodyElseUntilItEndsAndEndsWholeOrNot
     auto& store = this->store;
     await(store.put("employees", "a", doc(1)));
     Recorder heard;
-    heard.watch(store, "employees");
+    heard.watchAndHearFirst(store, "employees");
 
     for (const bool commit : {false, true}) {
         std::shared_ptr<HeldRun> run = await(store.holdRun());
@@ -291,9 +256,9 @@ TYPED_TEST(StoreContract, WatchersGetTheCollectionThenOneWholeListPerWrite) {
     auto& store = this->store;
     await(store.put("employees", "a", doc(1)));
     Recorder employees, users, other;
-    employees.watch(store, "employees");
-    users.watch(store, "service_users");
-    other.watch(store, "trainings");
+    employees.watchAndHearFirst(store, "employees");
+    users.watchAndHearFirst(store, "service_users");
+    other.watchAndHearFirst(store, "trainings");
 
     await(store.put("employees", "b", doc(2)));
     await(store.putCollections({{"employees", batchOf({"c"})}, {"service_users", batchOf({"x"})}}));
@@ -325,7 +290,7 @@ TYPED_TEST(StoreContract, AnotherStoresWritesReachWatchersAndAChangedDocumentRef
     std::shared_ptr<DocumentStore> theirs = this->side.openAnother();
     await(mine.put("employees", "a", doc(1)));
     Recorder heard;
-    heard.watch(mine, "employees");
+    heard.watchAndHearFirst(mine, "employees");
 
     // My own write is no change from elsewhere.
     await(mine.put("employees", "b", doc(2)));
